@@ -1,0 +1,48 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <utility>
+
+namespace platform {
+namespace {
+
+DialogResponder& responder() {
+    static DialogResponder current;
+    return current;
+}
+
+QWidget* parentWindow() {
+    return QApplication::activeWindow();
+}
+
+}  // namespace
+
+bool askYesNo(const QString& question) {
+    if (responder()) return responder()(DialogKind::Question, question);
+    return QMessageBox::question(parentWindow(), QApplication::applicationDisplayName(), question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void notify(const QString& text) {
+    if (responder()) {
+        responder()(DialogKind::Notice, text);
+        return;
+    }
+    QMessageBox::information(parentWindow(), QApplication::applicationDisplayName(), text);
+}
+
+void warn(const QString& text) {
+    if (responder()) {
+        responder()(DialogKind::Warning, text);
+        return;
+    }
+    QMessageBox::warning(parentWindow(), QApplication::applicationDisplayName(), text);
+}
+
+DialogResponder setDialogResponder(DialogResponder newResponder) {
+    return std::exchange(responder(), std::move(newResponder));
+}
+
+}  // namespace platform

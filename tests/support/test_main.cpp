@@ -1,0 +1,38 @@
+#include "support/test_main.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "platform/clock.h"
+
+namespace testing_support {
+
+DialogRecorder::DialogRecorder(bool answerYes) : answerYes_(answerYes) {
+    previous_ = platform::setDialogResponder([this](platform::DialogKind, const QString& text) {
+        texts_.append(text);
+        return answerYes_;
+    });
+}
+
+DialogRecorder::~DialogRecorder() {
+    platform::setDialogResponder(previous_);
+}
+
+}  // namespace testing_support
+
+int main(int argc, char** argv) {
+    // Widget tests run without a display unless one is asked for; waits are shortened.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (std::getenv("OSCILAB_TIME_SCALE") == nullptr) platform::setTimeScale(0.001);
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    // Message boxes would block a test: any box a test did not expect is answered "No" and
+    // reported as a failure.
+    platform::setDialogResponder([](platform::DialogKind, const QString& text) {
+        ADD_FAILURE() << "unexpected message box: " << text.toStdString();
+        return false;
+    });
+    return RUN_ALL_TESTS();
+}
