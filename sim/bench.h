@@ -15,6 +15,9 @@
 // takes, for example "dsox2002a,33220a,rc-lowpass" (models, then the circuit and options).
 namespace sim {
 
+class BenchPhysics;
+class ScpiInstrument;
+
 // One instrument as the transports see it. Exactly one of message and control is set.
 struct BenchResource {
     QByteArray resourceName;  // VISA-style, e.g. USB0::0x0957::0x1796::SIM0001::0::INSTR
@@ -36,6 +39,14 @@ class Bench {
 
     // Every instrument of the bench, in a stable order.
     virtual std::vector<BenchResource> resources() = 0;
+
+    // The signals and circuit the instruments look at (tests read the exact transfer here
+    // and may change the source, the noise or the components).
+    virtual BenchPhysics& physics() = 0;
+
+    // The model behind resources()[index], for tests that switch faults or read state;
+    // null past the end. The DSO3062A's model is reached here too.
+    virtual ScpiInstrument* instrument(std::size_t index) = 0;
 };
 
 // The bench the running program talks to when started in simulation; null otherwise.

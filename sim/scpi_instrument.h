@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <functional>
+#include <vector>
+
+#include "sim/faults.h"
+#include "sim/instrument.h"
+#include "sim/scpi_parser.h"
+
+// The message-based side shared by every simulated instrument: input parsing, the output
+// queue, the error queue, IEEE 488.2 common commands and the faults. A model adds its command
+// tree with on().
+namespace sim {
+
+class ScpiInstrument : public MessageInstrument {
+  public:
+    explicit ScpiInstrument(QByteArray identification);
+
+    void receive(const QByteArray& message) override;
+    QByteArray takeOutput(qsizetype maxBytes) override;
+    qsizetype pendingOutput() const override;
+    void deviceClear() override;
+    bool connected() const override { return connected_; }
+
+    Faults& faults() { return faults_; }
+    void unplug() {
+        connected_ = false;
+        output_.clear();
+    }
+    void replug() { connected_ = true; }
+
+    QByteArray identification() const { return identification_; }
+    // Errors waiting in the queue, oldest first, as SYST:ERR? would answer them.
+    QList<QByteArray> errorQueue() const { return errors_; }
+
+    // *RST: the state after power-on. Models extend it and call the base.
+    virtual void reset() {}
+
+  protected:
+    struct Request {
+        const ProgramUnit& unit;
+        QList<int> suffixes;
+        const QList<QByteArray>& params() const { return unit.params; }
+        QByteArray param(qsizetype i) const { return unit.params.value(i); }
+        int suffix(qsizetype i = 0) const { return suffixes.value(i, 1); }
+    };
+    using Handler = std::function<void(const Request&)>;
+
+    // Adds a node of the command tree; a pattern ending in '?' is a query.
+    void on(const char* pattern, Handler handler);
+
+    void reply(const QByteArray& text);
+    // A block answer: the faults that damage blocks apply to it.
+    void replyBlock(const QByteArray& block);
+
+    void pushError(int code, const QByteArray& text);
+    // The family's form of an entry of the error queue.
+    virtual QByteArray formatError(int code, const QByteArray& text) const;
+
+    // Standard parameter errors.
+    void badParameter() { pushError(-224, "Illegal parameter value"); }
+    void missingParameter() { pushError(-109, "Missing parameter"); }
+    void dataOutOfRange() { pushError(-222, "Data out of range"); }
+
+    // Reads a numeric parameter; reports a parameter error and returns false on bad text.
+    bool numberParam(const Request& r, qsizetype i, double* value);
+    // Reads ON|OFF|1|0.
+    bool boolParam(const Request& r, qsizetype i, bool* value);
+
+  private:
+    struct Node {
+        QByteArray pattern;
+        bool query;
+        Handler handler;
+    };
+    void execute(const ProgramUnit& unit);
+    bool executeCommon(const ProgramUnit& unit);
+    QByteArray damage(QByteArray answer, bool block);
+
+    QByteArray identification_;
+    std::vector<Node> nodes_;
+    QList<QByteArray> pending_;  // answers of the message being executed
+    bool pendingHasBlock_ = false;
+    QByteArray output_;
+    QList<QByteArray> errors_;
+    Faults faults_;
+    bool connected_ = true;
+    quint32 garbageState_ = 0x2545F491u;
+};
+
+}  // namespace sim
