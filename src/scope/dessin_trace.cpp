@@ -71,15 +71,19 @@ void dessineTemps(QPainter& painter, const ParamsTrace& p, const TraceRecord& r,
             const QPoint p0 = point(p, 0, v0);
             const Terreur e0 = r.isOK(v0);
             bool precedentOK = e0 == erNo;
-            if (precedentOK) traceur.deplaceVers(p0);
-            else marque(e0, p0.x());
+            if (precedentOK)
+                traceur.deplaceVers(p0);
+            else
+                marque(e0, p0.x());
             for (int k = pas; k < n; k += pas) {
                 const std::int32_t v = r.code(voie, k);
                 const Terreur etat = r.isOK(v);
                 const QPoint pt = point(p, k, v);
                 if (etat == erNo) {
-                    if (precedentOK) traceur.ligneVers(pt);
-                    else traceur.deplaceVers(pt);
+                    if (precedentOK)
+                        traceur.ligneVers(pt);
+                    else
+                        traceur.deplaceVers(pt);
                     precedentOK = true;
                 } else {
                     traceur.coupe();
@@ -114,8 +118,10 @@ void dessineXY(QPainter& painter, const ParamsTrace& p, const TraceRecord& r,
             continue;
         }
         const QPoint pt = point(p, a, b);
-        if (precedentOK) traceur.ligneVers(pt);
-        else traceur.deplaceVers(pt);
+        if (precedentOK)
+            traceur.ligneVers(pt);
+        else
+            traceur.deplaceVers(pt);
         precedentOK = true;
     }
 }

@@ -26,7 +26,8 @@ void dessineTemps(QPainter& painter, const ParamsTrace& p, const TraceRecord& r,
                   int pas);
 
 // Channel 2 against channel 1 over debut..fin, in `couleur`, with the current scales.
-void dessineXY(QPainter& painter, const ParamsTrace& p, const TraceRecord& r, const QColor& couleur);
+void dessineXY(QPainter& painter, const ParamsTrace& p, const TraceRecord& r,
+               const QColor& couleur);
 
 // The sample step of the time drawing: one sample per pixel of the widest screen line at most.
 int pasTemps(int largeurEcran, int nbrePoints);

@@ -1,9 +1,23 @@
 #include "scope/trace_record.h"
 
 #include <algorithm>
+#include <limits>
+
+TraceRecord TraceRecord::de(const TDataAgilent& data) {
+    TraceRecord r;
+    r.nbrePoints = data.NbrePoints;
+    r.debut = data.debut;
+    r.fin = data.fin;
+    r.codage = data.codage;
+    r.infiniVision = data.infiniVision;
+    r.rigolDSZ = data.RigolDSZ;
+    r.active = {true, true};
+    r.voies = &data.voies;
+    return r;
+}
 
 int TraceRecord::nombre() const {
-    return std::clamp(nbrePoints, 0, kSamplesPerChannel);
+    return voies == nullptr ? 0 : std::clamp(nbrePoints, 0, kSamplesPerChannel);
 }
 
 int TraceRecord::premier() const {
@@ -15,23 +29,22 @@ int TraceRecord::dernier() const {
 }
 
 std::int32_t TraceRecord::code(int voie, int i) const {
-    const std::int32_t* c = codes[voie == 2 ? 1 : 0];
-    if (c == nullptr || i < 0 || i >= kSamplesPerChannel) return 0;
-    return c[i];
-}
-
-Terreur TraceRecord::isOK(std::int32_t z) const {
-    if (codage == kCodageOctet) {
-        if (z == 0) return erLow;
-        if (z == 255) return erHigh;
-    } else if (codage == kCodageMot) {
-        if (z == 0) return erHole;
-        if (z == 1) return erLow;
-        if (z == 65535) return erHigh;
-    }
-    return erNo;
+    return voies == nullptr ? 0 : (*voies)[voie].code(i);
 }
 
 FormatCodes TraceRecord::format() const {
     return FormatCodes{nombre(), codage, infiniVision || rigolDSZ};
+}
+
+double TraceRecord::valeurVolt(int voie, int code) const {
+    if (voies == nullptr) return std::numeric_limits<double>::quiet_NaN();
+    const CodeFamily famille = codeFamilyOf(infiniVision, rigolDSZ);
+    if (famille == CodeFamily::InfiniiVision && isNoValueCode(famille, code))
+        return std::numeric_limits<double>::quiet_NaN();
+    return voltsOfCode(famille, (*voies)[voie], code);
+}
+
+int TraceRecord::zero(int voie) const {
+    if (voies == nullptr) return 0;
+    return zeroCode(codeFamilyOf(infiniVision, rigolDSZ), (*voies)[voie]);
 }

@@ -13,20 +13,20 @@ using dessin_trace::kVoie2;
 
 // An acquisition of n samples held by the test, with both channels at a constant code.
 struct Acquisition {
-    std::vector<std::int32_t> c1 = std::vector<std::int32_t>(kSamplesPerChannel, 0);
-    std::vector<std::int32_t> c2 = std::vector<std::int32_t>(kSamplesPerChannel, 0);
+    TDataAgilent data;
+    std::vector<std::int32_t>& c1 = data.voies[1].valeurInt;
+    std::vector<std::int32_t>& c2 = data.voies[2].valeurInt;
     TraceRecord r;
 
     Acquisition(int n, int codage, bool montant, std::int32_t v1, std::int32_t v2) {
         std::fill(c1.begin(), c1.begin() + n, v1);
         std::fill(c2.begin(), c2.begin() + n, v2);
-        r.nbrePoints = n;
-        r.debut = 0;
-        r.fin = n - 1;
-        r.codage = codage;
-        r.infiniVision = montant;
-        r.active = {true, true};
-        r.codes = {c1.data(), c2.data()};
+        data.NbrePoints = n;
+        data.debut = 0;
+        data.fin = static_cast<indiceVecteurOsc>(n - 1);
+        data.codage = codage;
+        data.infiniVision = montant;
+        r = TraceRecord::de(data);
     }
 };
 
@@ -181,6 +181,20 @@ TEST(DessinTrace, CountsBeyondTheCodeArraysNeverReadOutsideThem) {
     EXPECT_EQ(a.r.nombre(), kSamplesPerChannel);
     EXPECT_EQ(a.r.premier(), 0);
     EXPECT_EQ(a.r.dernier(), kSamplesPerChannel - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DessinTrace, RigolBytesRiseWithTheVoltageAsOnTheInstrumentScreen) {
+    // Rigol DS1000Z codes grow with the voltage: a higher code is drawn higher.
+    Acquisition a(100, kCodageOctet, false, 200, 50);
+    a.data.RigolDSZ = true;
+    a.r = TraceRecord::de(a.data);
+    const QImage img = dessineTemps(a, 100, 256, 100);
+    EXPECT_EQ(lignes(img, 10, kVoie1), std::vector<int>{56});
+    EXPECT_EQ(lignes(img, 10, kVoie2), std::vector<int>{206});
 }
 
 }  // namespace

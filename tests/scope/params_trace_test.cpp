@@ -57,11 +57,11 @@ TEST(ParamsTrace, ScreenPointsRoundHalfToEvenAndNaNGoesToTheOrigin) {
         double x, y;
         int xi, yi;
     } cas[] = {
-        {1, 1, 0, 100},    // 0.5 -> 0, 99.5 -> 100
-        {3, 3, 2, 98},     // 1.5 -> 2, 98.5 -> 98
-        {5, 0, 2, 100},    // 2.5 -> 2
-        {nan, 4, 0, 0},    //
-        {4, nan, 0, 0},    //
+        {1, 1, 0, 100},                     // 0.5 -> 0, 99.5 -> 100
+        {3, 3, 2, 98},                      // 1.5 -> 2, 98.5 -> 98
+        {5, 0, 2, 100},                     // 2.5 -> 2
+        {nan, 4, 0, 0},                     //
+        {4, nan, 0, 0},                     //
         {1e300, 1e300, 1000000, -1000000},  // pinned far outside, never undefined
     };
     for (const auto& c : cas) {
