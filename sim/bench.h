@@ -41,12 +41,12 @@ class Bench {
     virtual std::vector<BenchResource> resources() = 0;
 
     // The signals and circuit the instruments look at (tests read the exact transfer here
-    // and may change the source, the noise or the components).
-    virtual BenchPhysics& physics() = 0;
+    // and may change the source, the noise or the components); null on a bench that has none.
+    virtual BenchPhysics* physics() { return nullptr; }
 
     // The model behind resources()[index], for tests that switch faults or read state;
     // null past the end. The DSO3062A's model is reached here too.
-    virtual ScpiInstrument* instrument(std::size_t index) = 0;
+    virtual ScpiInstrument* instrument(std::size_t /*index*/) { return nullptr; }
 };
 
 // The bench the running program talks to when started in simulation; null otherwise.

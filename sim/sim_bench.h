@@ -17,7 +17,7 @@ class SimBench : public Bench {
     ~SimBench() override;
 
     std::vector<BenchResource> resources() override;
-    BenchPhysics& physics() override { return *physics_; }
+    BenchPhysics* physics() override { return physics_.get(); }
     ScpiInstrument* instrument(std::size_t index) override;
 
   private:

@@ -32,7 +32,7 @@ TEST(BenchDescription, ListsResourcesInOrderWithSimSerialsAndRealIds) {
 TEST(BenchDescription, ReadsCircuitComponentsNoiseAndSeed) {
     auto bench = makeBench("dsox1102g, RLC-BANDPASS, r=47, c=220n, l=4.7m, noise=2m, seed=7");
     ASSERT_TRUE(bench);
-    const sim::BenchPhysics& p = bench->physics();
+    const sim::BenchPhysics& p = *bench->physics();
     EXPECT_EQ(p.circuit.kind, sim::CircuitKind::RlcBandPass);
     EXPECT_DOUBLE_EQ(p.circuit.resistance, 47);
     EXPECT_DOUBLE_EQ(p.circuit.capacitance, 220e-9);

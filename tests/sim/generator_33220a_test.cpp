@@ -16,7 +16,7 @@ using simtest::send;
 TEST(Generator33220A, ApplyInRmsVoltsIntoHighImpedanceDrivesTheBench) {
     auto bench = makeBench("33220a,dsox2002a");
     auto* gen = bench->resources()[0].message;
-    const sim::SineSource& source = bench->physics().source;
+    const sim::SineSource& source = bench->physics()->source;
     EXPECT_FALSE(source.on) << "output off after power-on";
     for (const char* c :
          {"*RST", "OUTP:LOAD INF", "OUTP:SYNC ON", "VOLT:UNIT VRMS", "APPL:SIN 1.000E+3, 5.000"}) {
@@ -37,10 +37,10 @@ TEST(Generator33220A, LoadSettingChangesWhatIsShownNotWhatIsOutput) {
     auto bench = makeBench("33220a");
     auto* gen = bench->resources()[0].message;
     send(gen, "APPL:SIN 1000, 2");  // 2 Vpp into the default 50 ohm load: 4 V open circuit
-    EXPECT_DOUBLE_EQ(bench->physics().source.openCircuitPeak, 2);
+    EXPECT_DOUBLE_EQ(bench->physics()->source.openCircuitPeak, 2);
     send(gen, "OUTP:LOAD INF");
     EXPECT_DOUBLE_EQ(queryNumber(gen, "VOLT?"), 4);
-    EXPECT_DOUBLE_EQ(bench->physics().source.openCircuitPeak, 2);
+    EXPECT_DOUBLE_EQ(bench->physics()->source.openCircuitPeak, 2);
     EXPECT_EQ(query(gen, "OUTP:LOAD?"), "+9.900000000000000E+37\n");
     send(gen, "OUTP:LOAD 50");
     EXPECT_DOUBLE_EQ(queryNumber(gen, "VOLT?"), 2);

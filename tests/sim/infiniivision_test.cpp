@@ -117,7 +117,7 @@ TEST(InfiniiVision, WordBlockDecodesToTheSineOnScreen) {
     EXPECT_DOUBLE_EQ(p.yorigin(), 0.25);
     EXPECT_EQ(p.yref(), 32768);
     // Channel 1 peak: the 33220A's 2·√2 V open circuit over its 50 ohms into the circuit.
-    const double peak = std::abs(b.bench->physics().channel(1).phasor);
+    const double peak = std::abs(b.bench->physics()->channel(1).phasor);
     const auto [mn, mx] = std::minmax_element(v.begin(), v.end());
     const double lsb = 0.5 / 25;  // one 8-bit code at 0.5 V/div
     EXPECT_NEAR(*mx, peak, lsb);
@@ -178,7 +178,7 @@ TEST(InfiniiVision, ClippedAndMissingSamplesUseTheSpecialCodes) {
 
 TEST(InfiniiVision, MeasurementsOfAKnownSignalAreWithinScopeAccuracy) {
     DefaultBench b;
-    const sim::Circuit& rc = b.bench->physics().circuit;
+    const sim::Circuit& rc = b.bench->physics()->circuit;
     struct Case {
         double frequency;
         double timeScale;
@@ -188,8 +188,8 @@ TEST(InfiniiVision, MeasurementsOfAKnownSignalAreWithinScopeAccuracy) {
         send(b.scope, ":TIM:SCAL " + sim::formatScientific(c.timeScale, 3, false));
         send(b.scope, ":CHAN1:SCAL 0.5");
         send(b.scope, ":CHAN2:SCAL 0.5");
-        const auto in = b.bench->physics().channel(1);
-        const auto out = b.bench->physics().channel(2);
+        const auto in = b.bench->physics()->channel(1);
+        const auto out = b.bench->physics()->channel(2);
         // About one sample of edge uncertainty over the periods on a 1000-point record.
         EXPECT_NEAR(queryNumber(b.scope, ":MEAS:FREQ? CHAN1"), c.frequency, c.frequency * 3e-3);
         EXPECT_NEAR(queryNumber(b.scope, ":MEAS:VRMS?AC,CHAN1"),
@@ -275,7 +275,7 @@ TEST(InfiniiVision, BuiltInGeneratorDrivesABenchWithoutExternalGenerator) {
           ":WGEN:VOLT 2.828", ":WGEN:FUNC SIN", ":WGEN:OUTP 1"}) {
         send(scope, c);
     }
-    const sim::BenchPhysics& p = bench->physics();
+    const sim::BenchPhysics& p = *bench->physics();
     EXPECT_TRUE(p.source.on);
     EXPECT_DOUBLE_EQ(p.source.frequency, 2000);
     EXPECT_DOUBLE_EQ(p.source.openCircuitPeak, 1.414);
@@ -284,7 +284,7 @@ TEST(InfiniiVision, BuiltInGeneratorDrivesABenchWithoutExternalGenerator) {
     // With an external generator on the bench the built-in one is not wired.
     auto two = makeBench("dsox2002a,33220a");
     send(two->resources()[0].message, ":WGEN:OUTP 1");
-    EXPECT_FALSE(two->physics().source.on);
+    EXPECT_FALSE(two->physics()->source.on);
 }
 
 // The generator swept across the RC low-pass, read through the scope's own measurements as a
@@ -292,13 +292,13 @@ TEST(InfiniiVision, BuiltInGeneratorDrivesABenchWithoutExternalGenerator) {
 // Gain within 1 % (0.09 dB) and phase within 1 degree of the exact transfer function.
 TEST(InfiniiVision, GeneratorSweepAcrossTheLowPassReproducesTheCircuit) {
     DefaultBench b;
-    const sim::Circuit& rc = b.bench->physics().circuit;
+    const sim::Circuit& rc = b.bench->physics()->circuit;
     double worstGain = 0, worstPhase = 0;
     for (double f = 50; f <= 50e3; f *= 1.6) {
         b.sine(f, 1.0);
         send(b.scope, ":TIM:SCAL " + sim::formatScientific(2.0 / f / 10, 3, false));
         for (int ch : {1, 2}) {
-            const double peak = std::abs(b.bench->physics().channel(ch).phasor);
+            const double peak = std::abs(b.bench->physics()->channel(ch).phasor);
             // Smallest 1-2-5 scale that keeps the peak within 3.5 divisions.
             double scale = 1e-3;
             for (double s : {1e-3, 2e-3, 5e-3, 1e-2, 2e-2, 5e-2, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0}) {
