@@ -4,7 +4,7 @@
 
 #include "drivers/answer_text.h"
 #include "drivers/definite_block.h"
-#include "drivers/number_stand_in.h"
+#include "quantities/number_parse.h"
 
 QList<QByteArray> analysisLines(const QByteArray& answer) {
     QByteArray text = answer;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "drivers/number_stand_in.h"
+#include "quantities/number_parse.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "drivers/answer_text.h"
-#include "drivers/number_stand_in.h"
 #include "drivers/sample_decoding.h"
+#include "quantities/number_parse.h"
 
 AsciiRecord decodeAsciiRecord(const QByteArray& text, double increment, double reference,
                               std::vector<std::int32_t>& codes) {

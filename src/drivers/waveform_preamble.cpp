@@ -1,7 +1,7 @@
 #include "drivers/waveform_preamble.h"
 
 #include "drivers/answer_text.h"
-#include "drivers/number_stand_in.h"
+#include "quantities/number_parse.h"
 
 std::optional<WaveformPreamble> parseWaveformPreamble(const QByteArray& answer) {
     const QList<QByteArray> items = answerItems(answer);
