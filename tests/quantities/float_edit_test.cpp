@@ -79,6 +79,10 @@ TEST(TFloatEdit, DisplayWithAndWithoutAUnitPrefix) {
         {"GV", 1e24, "1 10^33 V", "1 10^33 V"},
         {"", 2200, "2.2 k", "2,2 k"},
     };
+    const double inf = std::numeric_limits<double>::infinity();
+    TFloatEdit libre;
+    EXPECT_EQ(libre.texteValeur(inf), QStringLiteral("???"));
+    EXPECT_EQ(libre.texteValeur(-inf), QStringLiteral("???"));
     for (const auto& c : cases) {
         for (const char separateur : {'.', ','}) {
             platform::DecimalSeparatorScope scope(separateur);
@@ -203,6 +207,27 @@ TEST(TFloatEdit, EditorDisabledRefusesEveryChange) {
     EXPECT_EQ(champ.edit.Value(), 2);
     EXPECT_TRUE(champ.edit.toucheValide(QChar(3)));    // Ctrl+C
     EXPECT_FALSE(champ.edit.toucheValide(QChar(13)));  // carriage return
+}
+
+TEST(TFloatEdit, EnteringByProgramOrKeyboardSelectsTheText) {
+    const struct {
+        bool autoSelect;
+        Qt::FocusReason raison;
+        bool selection;
+    } cases[] = {
+        {true, Qt::OtherFocusReason, true},
+        {true, Qt::TabFocusReason, true},
+        {true, Qt::MouseFocusReason, false},
+        {false, Qt::OtherFocusReason, false},
+    };
+    for (const auto& c : cases) {
+        Champ champ("Hz");
+        champ.edit.setValue(50);
+        champ.edit.setAutoSelect(c.autoSelect);
+        QFocusEvent entree(QEvent::FocusIn, c.raison);
+        QApplication::sendEvent(&champ.edit, &entree);
+        EXPECT_EQ(champ.edit.selectedText() == champ.edit.text(), c.selection) << c.raison;
+    }
 }
 
 TEST(TFloatEdit, ButtonsSitOnTheRightEdgeBesideTheText) {
