@@ -12,6 +12,7 @@
 #include "platform/decimal.h"
 #include "printers.h"
 #include "quantities/float_edit.h"
+#include "quantities/number_parse.h"
 
 namespace {
 
@@ -91,6 +92,21 @@ TEST(TFloatEdit, DisplayWithAndWithoutAUnitPrefix) {
             champ.edit.setValue(c.valeur);
             EXPECT_EQ(champ.edit.text(), QString::fromUtf8(separateur == '.' ? c.point : c.virgule))
                 << c.valeur << " " << c.unite;
+        }
+    }
+}
+
+// The multimeter reads a left field back from its text without the unit: what the field shows
+// must read as the value it holds, under either separator.
+TEST(TFloatEdit, ShownTextReadsBackAsTheValue) {
+    for (const char separateur : {'.', ','}) {
+        platform::DecimalSeparatorScope scope(separateur);
+        Champ champ("Hz", 1e-9, 1e12);
+        for (const double v : {1e-9, 2e-6, 0.5, 20.0, 100.0, 1500.0, 47000.0, 1e6, 2.5e9}) {
+            champ.edit.setValue(v);
+            QString texte = champ.edit.text();
+            texte.remove(texte.indexOf(QStringLiteral("Hz")), 2);
+            EXPECT_DOUBLE_EQ(lireNombreSaisi(texte), v) << champ.edit.text().toStdString();
         }
     }
 }
