@@ -175,15 +175,16 @@ bool TAgilent::litVoieOctets(indiceVoieOsc voie, TLectureWav lectureWav) {
             }
         }
     }
-    if (block.failed()) {
-        messageLecture = kErreurConversion;
-        return false;
-    }
     if (block.truncated()) noteTruncated();
+    // The preamble announced a count; only what was stored counts.
     const int i = block.samples();
     NbrePoints = i;
     debut = 0;
     fin = static_cast<indiceVecteurOsc>(i - 1);
+    if (block.failed()) {
+        messageLecture = kErreurConversion;
+        return false;
+    }
     setProgress(base + i);
     pbDataByte = block.announced() / 2 > block.received();
     return true;
