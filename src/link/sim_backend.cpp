@@ -1,0 +1,79 @@
+#include "link/sim_backend.h"
+
+#include "link/visa_status.h"
+#include "platform/clock.h"
+
+namespace transport {
+
+SimSession::SimSession(sim::MessageInstrument* instrument) : instrument_(instrument) {}
+
+bool SimSession::clear() {
+    if (instrument_ == nullptr || !instrument_->connected()) return false;
+    instrument_->deviceClear();
+    return true;
+}
+
+qint64 SimSession::write(const QByteArray& message) {
+    if (instrument_ == nullptr || !instrument_->connected()) return -1;
+    instrument_->receive(message);
+    return message.size();
+}
+
+std::int32_t SimSession::readText(qsizetype maxBytes, QByteArray& out) {
+    return read(maxBytes, out, kStatusTermChar);
+}
+
+std::int32_t SimSession::readBytes(qsizetype count, QByteArray& out) {
+    return read(count, out, kStatusSuccess);
+}
+
+std::int32_t SimSession::read(qsizetype maxBytes, QByteArray& out, std::int32_t endStatus) {
+    out.clear();
+    if (instrument_ == nullptr) return kStatusInvalidObject;
+    if (!instrument_->connected()) return kStatusConnectionLost;
+    if (maxBytes <= 0) return kStatusMaxCount;
+    if (instrument_->pendingOutput() <= 0) {
+        // Nothing will come: the real read would wait for its whole time-out.
+        platform::pauseBlocking(timeoutMs_);
+        return kStatusTimeout;
+    }
+    out = instrument_->takeOutput(maxBytes);
+    if (out.size() > maxBytes) out.truncate(maxBytes);
+    return instrument_->pendingOutput() > 0 ? kStatusMaxCount : endStatus;
+}
+
+SimBackend::SimBackend(ResourceSource source) : source_(std::move(source)) {
+    if (!source_) {
+        source_ = [] {
+            sim::Bench* bench = sim::activeBench();
+            return bench != nullptr ? bench->resources() : std::vector<sim::BenchResource>{};
+        };
+    }
+}
+
+QStringList SimBackend::resources() {
+    QStringList names;
+    for (const sim::BenchResource& r : source_()) {
+        if (r.message != nullptr) names << QString::fromLatin1(r.resourceName);
+    }
+    return names;
+}
+
+bool SimBackend::handles(const QString& name) {
+    return find(name) != nullptr;
+}
+
+std::unique_ptr<VisaSession> SimBackend::open(const QString& name, qint64 /*openTimeoutMs*/) {
+    sim::MessageInstrument* instrument = find(name);
+    if (instrument == nullptr || !instrument->connected()) return nullptr;
+    return std::make_unique<SimSession>(instrument);
+}
+
+sim::MessageInstrument* SimBackend::find(const QString& name) {
+    for (const sim::BenchResource& r : source_()) {
+        if (r.message != nullptr && QString::fromLatin1(r.resourceName) == name) return r.message;
+    }
+    return nullptr;
+}
+
+}  // namespace transport

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "link/visa_backend.h"
+#include "sim/bench.h"
+#include "sim/instrument.h"
+
+namespace transport {
+
+// A session with one simulated message-based instrument. The simulated instrument answers at
+// once; a read that finds nothing waiting lasts the whole I/O time-out, as on the real link.
+class SimSession : public VisaSession {
+  public:
+    explicit SimSession(sim::MessageInstrument* instrument);
+
+    bool clear() override;
+    void setTimeout(qint64 milliseconds) override { timeoutMs_ = milliseconds; }
+    qint64 timeout() const override { return timeoutMs_; }
+    qint64 write(const QByteArray& message) override;
+    std::int32_t readText(qsizetype maxBytes, QByteArray& out) override;
+    std::int32_t readBytes(qsizetype count, QByteArray& out) override;
+    void close() override { instrument_ = nullptr; }
+
+  private:
+    std::int32_t read(qsizetype maxBytes, QByteArray& out, std::int32_t endStatus);
+
+    sim::MessageInstrument* instrument_;
+    qint64 timeoutMs_ = 2000;
+};
+
+// The message-based instruments of the active simulated bench, under their resource names.
+class SimBackend : public VisaBackend {
+  public:
+    using ResourceSource = std::function<std::vector<sim::BenchResource>()>;
+
+    // Without a source, the resources of sim::activeBench() (none when no bench is active).
+    explicit SimBackend(ResourceSource source = {});
+
+    QStringList resources() override;
+    bool handles(const QString& name) override;
+    std::unique_ptr<VisaSession> open(const QString& name, qint64 openTimeoutMs) override;
+
+  private:
+    sim::MessageInstrument* find(const QString& name);
+
+    ResourceSource source_;
+};
+
+}  // namespace transport
