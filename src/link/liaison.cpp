@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "link/libusb0_bus.h"
 #include "link/sim_control_bus.h"
 #include "sim/bench.h"
 
@@ -40,7 +41,10 @@ bool convertCode(const QString& text, qint32& value) {
 }  // namespace
 
 void startLink() {
-    setControlBus(nullptr);
+    QString error;
+    setControlBus(transport::LibUsb0Bus::load(transport::LibUsb0Bus::libraryPath(), &error));
+    // A library that loads but lacks a function is refused; the main window shows why.
+    messageVisa = error;
     listeVisa.clear();
     gestionnaireVisa = transport::ResourceManager::withDefaultBackends();
 }

@@ -75,6 +75,36 @@ QString formatGeneral(double x, int chiffres, QChar separateur) {
     return text;
 }
 
+QString formatFixe(double x, int decimales, int chiffres, QChar separateur) {
+    if (!std::isfinite(x)) return nonFini(x);
+    chiffres = std::clamp(chiffres, 1, 17);
+    decimales = std::clamp(decimales, 0, 30);
+    QString text;
+    if (x != 0.0) {
+        const Chiffres c = arrondiSignificatif(x, chiffres);
+        if (c.exponent >= chiffres) {
+            // Digits beyond the significant ones are zeros, not the binary expansion of x.
+            if (x < 0) text += QLatin1Char('-');
+            text += QString::fromLatin1(c.digits);
+            text += QString(c.exponent + 1 - static_cast<int>(c.digits.size()), QLatin1Char('0'));
+            return text;
+        }
+        decimales = std::min(decimales, std::max(0, chiffres - 1 - c.exponent));
+    }
+    // Below 10^chiffres the rounding at the last kept decimal is exact and short.
+    std::array<char, 128> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
+                                      std::chars_format::fixed, decimales);
+    text = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+    const bool zero = std::none_of(text.cbegin(), text.cend(), [](QChar ch) {
+        return ch >= QLatin1Char('1') && ch <= QLatin1Char('9');
+    });
+    if (zero && text.startsWith(QLatin1Char('-'))) text.remove(0, 1);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0) text[point] = separateur;
+    return text;
+}
+
 QString formatValeurFichier(double x) {
     return formatGeneral(x, 7, QLatin1Char('.'));
 }

@@ -12,6 +12,12 @@
 // character written.
 QString formatGeneral(double x, int chiffres, QChar separateur);
 
+// Fixed notation with `decimales` decimals, but never more than `chiffres` significant digits
+// (decimals are dropped first, then the digits beyond `chiffres` are written as zeros):
+// 1.5 -> "1.50", 1234.56 -> "1234.6", 123456 -> "123460" for 2 decimals and 5 digits. A negative
+// value that rounds to zero is written without its sign.
+QString formatFixe(double x, int decimales, int chiffres, QChar separateur);
+
 // For Tracella: general format with 7 significant digits, always with '.'.
 QString formatValeurFichier(double x);
 

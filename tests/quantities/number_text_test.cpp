@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/decimal.h"
+#include "printers.h"
 #include "quantities/number_format.h"
 #include "quantities/number_parse.h"
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "printers.h"
 #include "quantities/folders.h"
 #include "quantities/messages.h"
 #include "quantities/partner_text.h"
