@@ -198,6 +198,14 @@ void TFloatEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
+void TFloatEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    // A click places the cursor where it lands instead.
+    if (autoSelect_ && event->reason() != Qt::MouseFocusReason &&
+        QApplication::mouseButtons() == Qt::NoButton)
+        selectAll();
+}
+
 void TFloatEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // The bounds may have changed while the value stayed.

@@ -30,6 +30,10 @@ class TFloatEdit : public QLineEdit {
     const QString& NomUnite() const { return FnomUnite; }
     void setNomUnite(const QString& unite) { FnomUnite = unite; }
 
+    // Whether entering the field by the keyboard or by the program selects the whole text.
+    bool AutoSelect() const { return autoSelect_; }
+    void setAutoSelect(bool on) { autoSelect_ = on; }
+
     double Value() const { return Fvalue; }
     // Clamps x to the bounds and shows it; writing the current value leaves the text alone.
     // NaN (text that did not read) keeps the value and shows it again.
@@ -52,6 +56,7 @@ class TFloatEdit : public QLineEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -68,6 +73,7 @@ class TFloatEdit : public QLineEdit {
     QToolButton* boutonHaut_ = nullptr;
     QToolButton* boutonBas_ = nullptr;
     bool FEditorEnabled = true;
+    bool autoSelect_ = true;
     QString FnomUnite;
     double Fvalue = 0;
 };

@@ -238,7 +238,10 @@ void TDSOX2000OscilloForm::DigitizeActionExecute() {
     ActiveBoutons(true);
     Oscillo->update();
 
-    StatusBar->setText(QStringLiteral("Fin de lecture des données de l'oscilloscope"));
+    // What the driver could not read (a record cut short, an unreadable answer) follows.
+    QString fin = QStringLiteral("Fin de lecture des données de l'oscilloscope");
+    if (const QString m = oscillo_.messageLecture(); !m.isEmpty()) fin += QStringLiteral(" - ") + m;
+    StatusBar->setText(fin);
     oscillo_.unLock();
     LabelNbreAgilent->setText(QStringLiteral("Acquis : ") + QString::number(oscillo_.NbrePoints()));
     PasGB->setVisible(oscillo_.NbrePoints() > envoi_dsox::kSeuilPas);

@@ -26,10 +26,13 @@ class OscilloDSOX {
     virtual void unLock() = 0;
     virtual bool rigolDSZ() const = 0;
     virtual QString identificateur() const = 0;
+    // What went wrong in the last reading, in French; empty when all of it arrived.
+    virtual QString messageLecture() const { return {}; }
 
     // The last acquisition.
     virtual int NbrePoints() const = 0;
     virtual int debut() const = 0;
+    // The last sample of the stretch; below debut when the acquisition is empty.
     virtual int fin() const = 0;
     virtual void setBornes(int debut, int fin) = 0;
     virtual const TvoieTemps& voieT() const = 0;

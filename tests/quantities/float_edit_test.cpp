@@ -12,6 +12,7 @@
 #include "platform/decimal.h"
 #include "printers.h"
 #include "quantities/float_edit.h"
+#include "quantities/number_parse.h"
 
 namespace {
 
@@ -79,6 +80,10 @@ TEST(TFloatEdit, DisplayWithAndWithoutAUnitPrefix) {
         {"GV", 1e24, "1 10^33 V", "1 10^33 V"},
         {"", 2200, "2.2 k", "2,2 k"},
     };
+    const double inf = std::numeric_limits<double>::infinity();
+    TFloatEdit libre;
+    EXPECT_EQ(libre.texteValeur(inf), QStringLiteral("???"));
+    EXPECT_EQ(libre.texteValeur(-inf), QStringLiteral("???"));
     for (const auto& c : cases) {
         for (const char separateur : {'.', ','}) {
             platform::DecimalSeparatorScope scope(separateur);
@@ -87,6 +92,21 @@ TEST(TFloatEdit, DisplayWithAndWithoutAUnitPrefix) {
             champ.edit.setValue(c.valeur);
             EXPECT_EQ(champ.edit.text(), QString::fromUtf8(separateur == '.' ? c.point : c.virgule))
                 << c.valeur << " " << c.unite;
+        }
+    }
+}
+
+// The multimeter reads a left field back from its text without the unit: what the field shows
+// must read as the value it holds, under either separator.
+TEST(TFloatEdit, ShownTextReadsBackAsTheValue) {
+    for (const char separateur : {'.', ','}) {
+        platform::DecimalSeparatorScope scope(separateur);
+        Champ champ("Hz", 1e-9, 1e12);
+        for (const double v : {1e-9, 2e-6, 0.5, 20.0, 100.0, 1500.0, 47000.0, 1e6, 2.5e9}) {
+            champ.edit.setValue(v);
+            QString texte = champ.edit.text();
+            texte.remove(texte.indexOf(QStringLiteral("Hz")), 2);
+            EXPECT_DOUBLE_EQ(lireNombreSaisi(texte), v) << champ.edit.text().toStdString();
         }
     }
 }
@@ -203,6 +223,27 @@ TEST(TFloatEdit, EditorDisabledRefusesEveryChange) {
     EXPECT_EQ(champ.edit.Value(), 2);
     EXPECT_TRUE(champ.edit.toucheValide(QChar(3)));    // Ctrl+C
     EXPECT_FALSE(champ.edit.toucheValide(QChar(13)));  // carriage return
+}
+
+TEST(TFloatEdit, EnteringByProgramOrKeyboardSelectsTheText) {
+    const struct {
+        bool autoSelect;
+        Qt::FocusReason raison;
+        bool selection;
+    } cases[] = {
+        {true, Qt::OtherFocusReason, true},
+        {true, Qt::TabFocusReason, true},
+        {true, Qt::MouseFocusReason, false},
+        {false, Qt::OtherFocusReason, false},
+    };
+    for (const auto& c : cases) {
+        Champ champ("Hz");
+        champ.edit.setValue(50);
+        champ.edit.setAutoSelect(c.autoSelect);
+        QFocusEvent entree(QEvent::FocusIn, c.raison);
+        QApplication::sendEvent(&champ.edit, &entree);
+        EXPECT_EQ(champ.edit.selectedText() == champ.edit.text(), c.selection) << c.raison;
+    }
 }
 
 TEST(TFloatEdit, ButtonsSitOnTheRightEdgeBesideTheText) {
