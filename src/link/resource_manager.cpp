@@ -2,6 +2,7 @@
 
 #include "link/sim_backend.h"
 #include "link/tcpip_backend.h"
+#include "link/usbtmc_backend.h"
 
 namespace transport {
 namespace {
@@ -38,6 +39,7 @@ ResourceManager::ResourceManager(std::vector<std::unique_ptr<VisaBackend>> backe
 std::unique_ptr<ResourceManager> ResourceManager::withDefaultBackends() {
     std::vector<std::unique_ptr<VisaBackend>> backends;
     backends.push_back(std::make_unique<SimBackend>());
+    backends.push_back(std::make_unique<UsbtmcBackend>());
     backends.push_back(std::make_unique<TcpipBackend>());
     return std::make_unique<ResourceManager>(std::move(backends));
 }

@@ -19,6 +19,7 @@ class ResourceManager {
   public:
     explicit ResourceManager(std::vector<std::unique_ptr<VisaBackend>> backends);
 
+    // The simulated bench, USBTMC instruments, raw SCPI sockets - in that order.
     static std::unique_ptr<ResourceManager> withDefaultBackends();
 
     QStringList findResources(const QString& pattern);

@@ -8,6 +8,7 @@
 #include "link/scpi_framer.h"
 #include "link/socket_server.h"
 #include "link/tcpip_backend.h"
+#include "link/usbtmc_fake.h"
 #include "link/visa_status.h"
 
 using link_test::ActiveBench;
@@ -17,9 +18,10 @@ using link_test::SocketServer;
 
 namespace {
 
-enum class Via { Sim, Tcpip };
+enum class Via { Sim, Tcpip, Usbtmc };
 
-// The same sessions through the in-process simulated backend and through a raw SCPI socket.
+// The same sessions through the in-process simulated backend, a raw SCPI socket and the USBTMC
+// framing (against a fake endpoint that checks every header).
 class BackendTest : public ::testing::TestWithParam<Via> {
   protected:
     void SetUp() override {
@@ -29,12 +31,23 @@ class BackendTest : public ::testing::TestWithParam<Via> {
                 {"USB0::0x0957::0x1796::SIM0001::0::INSTR", 0x0957, 0x1796, &scope, nullptr});
             active = std::make_unique<ActiveBench>(&bench);
             name = QString::fromLatin1(bench.list.front().resourceName);
-        } else {
+        } else if (GetParam() == Via::Tcpip) {
             server = std::make_unique<SocketServer>(&scope);
             name = QString::fromLatin1(server->resourceName());
+        } else {
+            name = "USB0::0x0957::0x1796::MY52160000::0::INSTR";
+            usbLog->maxTransferData = 700;  // long answers span several transfers
+            std::vector<std::unique_ptr<transport::VisaBackend>> backends;
+            backends.push_back(
+                std::make_unique<link_test::FakeUsbtmcBackend>(name, &scope, usbLog));
+            gestionnaireVisa = std::make_unique<transport::ResourceManager>(std::move(backends));
         }
     }
-    void TearDown() override { stopLink(); }
+    void TearDown() override {
+        osc.setOpen(false);
+        EXPECT_EQ(usbLog->violations, QStringList{});
+        stopLink();
+    }
 
     // Closes everything so the instrument can be looked at, and gives what it received.
     QList<QByteArray> received() {
@@ -49,6 +62,7 @@ class BackendTest : public ::testing::TestWithParam<Via> {
     FakeBench bench;
     std::unique_ptr<ActiveBench> active;
     std::unique_ptr<SocketServer> server;
+    std::shared_ptr<link_test::UsbtmcLog> usbLog = std::make_shared<link_test::UsbtmcLog>();
     QString name;
     TLiaisonOsc osc{0x0957, 0x179B};
 };
