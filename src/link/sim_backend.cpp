@@ -4,6 +4,10 @@
 #include "platform/clock.h"
 
 namespace transport {
+namespace {
+// How often a waiting read looks for the answer, in program milliseconds.
+constexpr qint64 kPollMs = 10;
+}  // namespace
 
 SimSession::SimSession(sim::MessageInstrument* instrument) : instrument_(instrument) {}
 
@@ -32,10 +36,13 @@ std::int32_t SimSession::read(qsizetype maxBytes, QByteArray& out, std::int32_t 
     if (instrument_ == nullptr) return kStatusInvalidObject;
     if (!instrument_->connected()) return kStatusConnectionLost;
     if (maxBytes <= 0) return kStatusMaxCount;
-    if (instrument_->pendingOutput() <= 0) {
-        // Nothing will come: the real read would wait for its whole time-out.
-        platform::pauseBlocking(timeoutMs_);
-        return kStatusTimeout;
+    // The real read waits up to its time-out for the answer: a slow simulated instrument may
+    // have it ready a little later.
+    const platform::Deadline deadline(timeoutMs_);
+    while (instrument_->pendingOutput() <= 0) {
+        if (deadline.expired()) return kStatusTimeout;
+        platform::pauseBlocking(qMin<qint64>(kPollMs, qMax<qint64>(1, deadline.remainingMs())));
+        if (!instrument_->connected()) return kStatusConnectionLost;
     }
     out = instrument_->takeOutput(maxBytes);
     if (out.size() > maxBytes) out.truncate(maxBytes);

@@ -82,7 +82,8 @@ std::uint8_t UsbtmcSession::nextTag() {
 }
 
 unsigned UsbtmcSession::realTimeout() const {
-    return static_cast<unsigned>(qMax<qint64>(1, platform::scaled(timeoutMs_)));
+    const qint64 left = readDeadline_ != nullptr ? readDeadline_->remainingMs() : timeoutMs_;
+    return static_cast<unsigned>(qMax<qint64>(1, platform::scaled(left)));
 }
 
 bool UsbtmcSession::clear() {
@@ -212,7 +213,16 @@ std::int32_t UsbtmcSession::read(qsizetype maxBytes, QByteArray& out, std::int32
     out.clear();
     if (io_ == nullptr) return kStatusInvalidObject;
     if (maxBytes <= 0) return kStatusMaxCount;
+    // Every transfer of this read shares one time-out.
     const platform::Deadline deadline(timeoutMs_);
+    readDeadline_ = &deadline;
+    const std::int32_t status = readWithin(deadline, maxBytes, out, endStatus);
+    readDeadline_ = nullptr;
+    return status;
+}
+
+std::int32_t UsbtmcSession::readWithin(const platform::Deadline& deadline, qsizetype maxBytes,
+                                       QByteArray& out, std::int32_t endStatus) {
     for (;;) {
         if (!pending_.isEmpty()) {
             const qsizetype take = qMin(maxBytes - out.size(), pending_.size());

@@ -6,6 +6,7 @@
 
 #include "link/usbtmc_io.h"
 #include "link/visa_session.h"
+#include "platform/clock.h"
 
 namespace transport {
 
@@ -45,6 +46,8 @@ class UsbtmcSession : public VisaSession {
 
   private:
     std::int32_t read(qsizetype maxBytes, QByteArray& out, std::int32_t endStatus);
+    std::int32_t readWithin(const platform::Deadline& deadline, qsizetype maxBytes, QByteArray& out,
+                            std::int32_t endStatus);
     std::int32_t fetch();
     std::uint8_t nextTag();
     unsigned realTimeout() const;
@@ -54,6 +57,7 @@ class UsbtmcSession : public VisaSession {
     UsbtmcQuirks quirks_;
     qint64 timeoutMs_ = 2000;
     std::uint8_t tag_ = 0;
+    const platform::Deadline* readDeadline_ = nullptr;  // set while a read runs
     QByteArray pending_;        // answer bytes received and not yet handed out
     bool messageEnded_ = true;  // the last transfer carried end-of-message
 };
