@@ -40,7 +40,6 @@ int lanceOscilab(QApplication& application) {
             code = 0;
         } else {
             instance.listen();
-            QApplication::setApplicationDisplayName(QStringLiteral("Oscilloscope USB Tracella"));
             GreekTyping greek;
             application.installEventFilter(&greek);
 
