@@ -190,6 +190,7 @@ void ScpiInstrument::execute(const ProgramUnit& unit) {
         node.handler(Request{unit, suffixes});
         return;
     }
+    if (executeUnmatched(unit)) return;
     pushError(-113, "Undefined header");
 }
 

@@ -51,6 +51,10 @@ class ScpiInstrument : public MessageInstrument {
     // Adds a node of the command tree; a pattern ending in '?' is a query.
     void on(const char* pattern, Handler handler);
 
+    // Called for a unit no node of the tree matched; true when the model handled it (for
+    // headers whose last node is data, such as :KEY:<key> or :MEAS:<item>?).
+    virtual bool executeUnmatched(const ProgramUnit& /*unit*/) { return false; }
+
     void reply(const QByteArray& text);
     // A block answer: the faults that damage blocks apply to it.
     void replyBlock(const QByteArray& block);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "sim/ds1000z.h"
+#include "sim/dso1000.h"
+#include "sim/dso3000.h"
 #include "sim/generator_33220a.h"
 #include "sim/infiniivision.h"
 
@@ -59,11 +62,35 @@ SimBench::SimBench(const BenchDescription& description)
                 e.resource.productId = 0x0407;
                 break;
             }
-            default:
-                continue;
+            case ModelKind::Dso1002A:
+                e.model = std::make_unique<Dso1000>(
+                    "Agilent Technologies,DSO1002A," + serial + ",00.04.02", physics_.get());
+                e.resource.vendorId = 0x0957;
+                e.resource.productId = 0x0588;
+                break;
+            case ModelKind::Ds1054Z:
+                // Rigol serials begin with the family code DS1Z, which programs look for.
+                e.model = std::make_unique<Ds1000Z>(
+                    "RIGOL TECHNOLOGIES,DS1054Z,DS1ZA" + serial + ",00.04.04.SP4", physics_.get());
+                e.resource.vendorId = 0x1AB1;
+                e.resource.productId = 0x04CE;
+                break;
+            case ModelKind::Dso3062A: {
+                auto scope = std::make_unique<Dso3000>(
+                    "Agilent Technologies,DSO3062A," + serial + ",00.04.05", physics_.get());
+                e.control = std::make_unique<Dso3000Usb>(scope.get());
+                e.model = std::move(scope);
+                e.resource.vendorId = 0x0957;
+                e.resource.productId = 0x179B;
+                break;
+            }
         }
         e.resource.resourceName = resourceName(e.resource.vendorId, e.resource.productId, serial);
-        e.resource.message = e.model.get();
+        if (e.control) {
+            e.resource.control = e.control.get();
+        } else {
+            e.resource.message = e.model.get();
+        }
         entries_.push_back(std::move(e));
     }
 }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "sim/capture.h"
+#include "sim/measure.h"
+#include "sim/scpi_instrument.h"
+
+// What the Agilent DSO1000, Agilent DSO3000 and Rigol DS1000Z share: two channels, an 8-bit
+// converter with 25 codes per division, 12 (DSO1000, DS1000Z) or 10 (DSO3000) horizontal
+// divisions, edge trigger, run/stop, and automatic measurements on the screen record. Each
+// model adds its own waveform subsystem and measurement syntax.
+namespace sim {
+
+class BasicScope : public ScpiInstrument {
+  public:
+    struct Geometry {
+        int divisions = 12;        // horizontal
+        int screenPoints = 600;    // the displayed record
+        int memoryPoints = 10240;  // a stopped record, read as memory
+        double acCutoff = 5;       // hertz
+        int centreCode = 125;      // converter code of the screen centre
+    };
+    BasicScope(QByteArray identification, const BenchPhysics* physics, Geometry geometry);
+
+    void reset() override;
+
+    bool running() const { return running_; }
+    const ChannelSettings& channel(int n) const { return channels_[std::size_t(n == 2)]; }
+    double timeScale() const { return timeScale_; }
+
+  protected:
+    struct Window {
+        double t0 = 0;
+        double dt = 0;
+        int points = 0;
+    };
+    enum SampleState { kValid = 0, kClippedLow = 1, kClippedHigh = 2 };
+
+    // Header keywords of the shared commands differ a little between the families.
+    struct Dialect {
+        const char* triggerPrefix = "TRIGger:EDGE";  // where SOURce, SLOPe, LEVel hang
+        QByteArray invalid = "9.9E+37";              // the answer of an impossible measurement
+        bool lowerCaseNumbers = true;
+        int decimals = 3;
+    };
+    void installCommon(const Dialect& dialect);
+
+    const CaptureFrame& frame();
+    void acquire();
+    Window screenWindow(int points) const;
+    // Volts at the input, before the converter.
+    std::vector<double> inputVolts(int channel, const Window& w);
+    // Volts as the 8-bit converter gives them back, and the state of each sample.
+    std::vector<double> channelVolts(int channel, const Window& w, std::vector<int>* states);
+    // Converter code of a voltage, before any family turns it upside down: the centre code
+    // plus 25 per division above the screen centre (the screen centre being −offset: these
+    // families shift the trace by the offset). Not clamped.
+    int converterCode(double volts, const ChannelSettings& c) const;
+    double codeVolts(int code, const ChannelSettings& c) const;
+    std::optional<TraceMeasurements> measureTrace(int channel);
+    QByteArray number(double v) const;
+    QByteArray measurementAnswer(std::optional<double> value) const;
+    // The measurement of a keyword (VRMS, FREQuency, ...) as these families name them, or
+    // false when the keyword is unknown.
+    bool measure(const QByteArray& keyword, int channel, int other, std::optional<double>* value);
+    static bool channelParam(const QByteArray& p, int* channel);
+    // ":MEAS:<item>? [CHANn[,CHANm]]" and ":KEY:<key>": the item or key is the last node.
+    bool executeUnmatched(const ProgramUnit& unit) override;
+    // A front-panel key pressed remotely; false for a key this model does not have.
+    virtual bool pressKey(const QByteArray& key);
+
+    const BenchPhysics* physics_;
+    Geometry geometry_;
+    Dialect dialect_;
+    std::array<ChannelSettings, 2> channels_;
+    double timeScale_ = 1e-3;
+    double timePosition_ = 0;
+    TriggerSettings trigger_;
+    QByteArray acquireType_ = "NORMAL";
+    bool running_ = true;
+    bool panelLocked_ = false;
+    std::uint64_t acquisitions_ = 0;
+    CaptureFrame frame_;
+};
+
+}  // namespace sim

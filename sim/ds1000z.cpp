@@ -1,0 +1,215 @@
+#include "sim/ds1000z.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim/block.h"
+#include "sim/numbers.h"
+
+namespace sim {
+
+namespace {
+BasicScope::Geometry ds1000zGeometry() {
+    BasicScope::Geometry g;
+    g.divisions = 12;
+    g.screenPoints = 1200;
+    g.memoryPoints = 12000;
+    g.centreCode = Ds1000Z::kReference;
+    return g;
+}
+}  // namespace
+
+Ds1000Z::Ds1000Z(QByteArray identification, const BenchPhysics* physics)
+    : BasicScope(std::move(identification), physics, ds1000zGeometry()) {
+    Dialect d;
+    d.triggerPrefix = "TRIGger:EDGE";
+    d.invalid = "9.9E37";
+    d.decimals = 6;
+    installCommon(d);
+    install();
+    reset();
+    channels_[1].display = true;
+}
+
+void Ds1000Z::reset() {
+    BasicScope::reset();
+    waveformSource_ = 1;
+    mode_ = Mode::Normal;
+    ascii_ = false;
+    start_ = 1;
+    stop_ = 1200;
+    timeMode_ = "MAIN";
+}
+
+int Ds1000Z::recordPoints() const {
+    // RAW reads the memory only when stopped.
+    return mode_ == Mode::Raw && !running_ ? geometry_.memoryPoints : geometry_.screenPoints;
+}
+
+double Ds1000Z::yIncrement() const {
+    return channels_[std::size_t(waveformSource_ == 2)].scale / 25;
+}
+
+int Ds1000Z::yOrigin() const {
+    return int(std::lround(channels_[std::size_t(waveformSource_ == 2)].offset / yIncrement()));
+}
+
+QByteArray Ds1000Z::data() {
+    const ChannelSettings& c = channels_[std::size_t(waveformSource_ == 2)];
+    const int points = recordPoints();
+    const int first = std::clamp(start_, 1, points);
+    const int last = std::clamp(stop_, first, std::min(points, first - 1 + kMaxBytesPerRead));
+    Window w = screenWindow(points);
+    w.t0 += (first - 1) * w.dt;
+    w.points = last - first + 1;
+    if (ascii_) {
+        std::vector<int> states;
+        const std::vector<double> volts = channelVolts(waveformSource_, w, &states);
+        QByteArray out;
+        for (std::size_t i = 0; i < volts.size(); ++i) {
+            if (i) out += ',';
+            out += formatScientific(volts[i], 6, false, true);
+        }
+        return out;
+    }
+    const std::vector<double> volts = inputVolts(waveformSource_, w);
+    QByteArray out;
+    out.reserve(w.points);
+    for (double v : volts) out += char(std::clamp(converterCode(v, c), 0, 255));
+    return out;
+}
+
+bool Ds1000Z::executeUnmatched(const ProgramUnit& unit) {
+    if (unit.query) return false;
+    return BasicScope::executeUnmatched(unit);
+}
+
+bool Ds1000Z::measureItem(const Request& r) {
+    if (r.params().isEmpty()) {
+        missingParameter();
+        return true;
+    }
+    QByteArray item = r.param(0).toUpper();
+    // Names other families use are not Rigol's.
+    for (const char* foreign :
+         {"VAVerage", "PPHAse", "RISetime", "FALLtime", "PDUTycycle", "NDUTycycle"}) {
+        if (keywordIs(item, foreign) && !keywordIs(item, "PDUTy") && !keywordIs(item, "NDUTy")) {
+            badParameter();
+            return true;
+        }
+    }
+    // Rigol's names of the shared measurements.
+    if (keywordIs(item, "VAVG")) item = "VAV";
+    if (keywordIs(item, "RTIMe")) item = "RIS";
+    if (keywordIs(item, "FTIMe")) item = "FALL";
+    if (keywordIs(item, "PDUTy")) item = "PDUT";
+    if (keywordIs(item, "NDUTy")) item = "NDUT";
+    const bool phase = keywordIs(item, "RPHase");
+    int sources[2] = {phase ? phaseSources_[0] : 1, phaseSources_[1]};
+    for (qsizetype i = 1; i < std::min<qsizetype>(3, r.params().size()); ++i) {
+        if (!channelParam(r.param(i), &sources[i - 1])) {
+            badParameter();
+            return true;
+        }
+    }
+    std::optional<double> value;
+    if (!measure(item, sources[0], sources[1], &value)) {
+        badParameter();
+        return true;
+    }
+    reply(measurementAnswer(value));
+    return true;
+}
+
+void Ds1000Z::install() {
+    on("WAVeform:SOURce", [this](const Request& r) {
+        int c = 0;
+        if (channelParam(r.param(0), &c)) {
+            waveformSource_ = c;
+        } else {
+            badParameter();
+        }
+    });
+    on("WAVeform:SOURce?",
+       [this](const Request&) { reply("CHAN" + QByteArray::number(waveformSource_)); });
+    on("WAVeform:MODE", [this](const Request& r) {
+        if (keywordIs(r.param(0), "NORMal")) {
+            mode_ = Mode::Normal;
+        } else if (keywordIs(r.param(0), "MAXimum")) {
+            mode_ = Mode::Maximum;
+        } else if (keywordIs(r.param(0), "RAW")) {
+            mode_ = Mode::Raw;
+        } else {
+            badParameter();
+        }
+    });
+    on("WAVeform:MODE?", [this](const Request&) {
+        reply(mode_ == Mode::Normal ? "NORM" : mode_ == Mode::Maximum ? "MAX" : "RAW");
+    });
+    on("WAVeform:FORMat", [this](const Request& r) {
+        if (keywordIs(r.param(0), "BYTE")) {
+            ascii_ = false;
+        } else if (keywordIs(r.param(0), "ASCii")) {
+            ascii_ = true;
+        } else {
+            badParameter();
+        }
+    });
+    on("WAVeform:FORMat?", [this](const Request&) { reply(ascii_ ? "ASC" : "BYTE"); });
+    on("WAVeform:STARt", [this](const Request& r) {
+        double v = 0;
+        if (numberParam(r, 0, &v)) start_ = std::clamp(int(v), 1, recordPoints());
+    });
+    on("WAVeform:STARt?", [this](const Request&) { reply(QByteArray::number(start_)); });
+    on("WAVeform:STOP", [this](const Request& r) {
+        double v = 0;
+        // In NORMal mode the window cannot pass the 1200 screen points.
+        if (numberParam(r, 0, &v)) stop_ = std::clamp(int(v), 1, recordPoints());
+    });
+    on("WAVeform:STOP?", [this](const Request&) { reply(QByteArray::number(stop_)); });
+    on("WAVeform:YINCrement?", [this](const Request&) { reply(number(yIncrement())); });
+    on("WAVeform:YORigin?", [this](const Request&) { reply(QByteArray::number(yOrigin())); });
+    on("WAVeform:YREFerence?", [this](const Request&) { reply(QByteArray::number(kReference)); });
+    on("WAVeform:XINCrement?",
+       [this](const Request&) { reply(number(screenWindow(recordPoints()).dt)); });
+    on("WAVeform:XORigin?",
+       [this](const Request&) { reply(number(screenWindow(recordPoints()).t0)); });
+    on("WAVeform:XREFerence?", [this](const Request&) { reply("0"); });
+    on("WAVeform:PREamble?", [this](const Request&) {
+        const Window w = screenWindow(recordPoints());
+        QList<QByteArray> f;
+        f << QByteArray(ascii_ ? "2" : "0")
+          << QByteArray(mode_ == Mode::Normal    ? "0"
+                        : mode_ == Mode::Maximum ? "1"
+                                                 : "2")
+          << QByteArray::number(w.points) << "1" << number(w.dt) << number(w.t0) << "0"
+          << number(yIncrement()) << QByteArray::number(yOrigin())
+          << QByteArray::number(kReference);
+        reply(f.join(','));
+    });
+    on("WAVeform:DATA?", [this](const Request&) { replyBlock(definiteBlock(data(), 9)); });
+    on("MEASure:ITEM?", [this](const Request& r) { measureItem(r); });
+    on("MEASure:SETup:PSA", [this](const Request& r) {
+        if (!channelParam(r.param(0), &phaseSources_[0])) badParameter();
+    });
+    on("MEASure:SETup:PSB", [this](const Request& r) {
+        if (!channelParam(r.param(0), &phaseSources_[1])) badParameter();
+    });
+    on("TIMebase:MODE", [this](const Request& r) {
+        for (const char* m : {"MAIN", "XY", "ROLL"}) {
+            if (keywordIs(r.param(0), m)) {
+                timeMode_ = m;
+                return;
+            }
+        }
+        badParameter();
+    });
+    on("TIMebase:MODE?", [this](const Request&) { reply(timeMode_); });
+    on("TRIGger:STATus?", [this](const Request&) {
+        if (!running_) return reply("STOP");
+        reply(frame().triggered ? "TD" : trigger_.normalSweep ? "WAIT" : "AUTO");
+    });
+    on("TFORce", [this](const Request&) { acquire(); });
+}
+
+}  // namespace sim

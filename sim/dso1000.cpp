@@ -1,0 +1,150 @@
+#include "sim/dso1000.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "sim/block.h"
+#include "sim/numbers.h"
+
+namespace sim {
+
+namespace {
+BasicScope::Geometry dso1000Geometry() {
+    BasicScope::Geometry g;
+    g.divisions = 12;
+    g.screenPoints = 600;
+    g.memoryPoints = 10240;
+    g.centreCode = Dso1000::kReference;
+    return g;
+}
+}  // namespace
+
+Dso1000::Dso1000(QByteArray identification, const BenchPhysics* physics)
+    : BasicScope(std::move(identification), physics, dso1000Geometry()) {
+    Dialect d;
+    d.triggerPrefix = "TRIGger:EDGE";
+    installCommon(d);
+    install();
+    reset();
+    channels_[1].display = true;
+}
+
+void Dso1000::receive(const QByteArray& message) {
+    if (connected()) panelLocked_ = true;
+    BasicScope::receive(message);
+}
+
+void Dso1000::reset() {
+    BasicScope::reset();
+    waveformSource_ = 1;
+    ascii_ = false;
+    pointsMode_ = PointsMode::Normal;
+    points_ = 600;
+}
+
+int Dso1000::recordPoints() const {
+    // Memory is only readable once stopped; while running every mode gives the screen.
+    if (pointsMode_ == PointsMode::Normal || running_) return geometry_.screenPoints;
+    return std::clamp(points_, 1, geometry_.memoryPoints);
+}
+
+QByteArray Dso1000::preamble() {
+    const ChannelSettings& c = channels_[std::size_t(waveformSource_ == 2)];
+    const Window w = screenWindow(recordPoints());
+    const int type = acquireType_ == "PEAK" ? 1 : acquireType_ == "AVERAGE" ? 2 : 0;
+    QList<QByteArray> f;
+    f << QByteArray(ascii_ ? "2" : "0") << QByteArray::number(type) << QByteArray::number(w.points)
+      << "1" << number(w.dt) << number(w.t0) << "0" << number(c.scale / 25) << number(c.offset)
+      << QByteArray::number(kReference);
+    return f.join(',');
+}
+
+QByteArray Dso1000::data() {
+    const ChannelSettings& c = channels_[std::size_t(waveformSource_ == 2)];
+    const Window w = screenWindow(recordPoints());
+    if (!c.display) return QByteArray();
+    QByteArray out;
+    if (ascii_) {
+        std::vector<int> states;
+        const std::vector<double> volts = channelVolts(waveformSource_, w, &states);
+        for (std::size_t i = 0; i < volts.size(); ++i) {
+            if (i) out += ',';
+            out += formatScientific(volts[i], 4);
+        }
+        return out;
+    }
+    const std::vector<double> volts = inputVolts(waveformSource_, w);
+    out.reserve(qsizetype(volts.size()));
+    for (double v : volts) {
+        // Upside down: the code falls as the voltage rises.
+        const int code = 2 * kReference - converterCode(v, c);
+        out += char(std::clamp(code, 0, 255));
+    }
+    return out;
+}
+
+void Dso1000::install() {
+    on("WAVeform:SOURce", [this](const Request& r) {
+        int c = 0;
+        if (channelParam(r.param(0), &c)) {
+            waveformSource_ = c;
+        } else {
+            badParameter();
+        }
+    });
+    on("WAVeform:SOURce?",
+       [this](const Request&) { reply("CHAN" + QByteArray::number(waveformSource_)); });
+    on("WAVeform:FORMat", [this](const Request& r) {
+        if (keywordIs(r.param(0), "BYTE")) {
+            ascii_ = false;
+        } else if (keywordIs(r.param(0), "ASCii")) {
+            ascii_ = true;
+        } else {
+            badParameter();
+        }
+    });
+    on("WAVeform:FORMat?", [this](const Request&) { reply(ascii_ ? "ASCII" : "BYTE"); });
+    on("WAVeform:POINts:MODE", [this](const Request& r) {
+        if (keywordIs(r.param(0), "NORMal")) {
+            pointsMode_ = PointsMode::Normal;
+        } else if (keywordIs(r.param(0), "MAXimum")) {
+            pointsMode_ = PointsMode::Maximum;
+        } else if (keywordIs(r.param(0), "RAW")) {
+            pointsMode_ = PointsMode::Raw;
+        } else {
+            badParameter();
+        }
+    });
+    on("WAVeform:POINts:MODE?", [this](const Request&) {
+        reply(pointsMode_ == PointsMode::Normal    ? "NORMAL"
+              : pointsMode_ == PointsMode::Maximum ? "MAXIMUM"
+                                                   : "RAW");
+    });
+    on("WAVeform:POINts", [this](const Request& r) {
+        double v = 0;
+        if (numberParam(r, 0, &v)) points_ = std::clamp(int(v), 1, geometry_.memoryPoints);
+    });
+    on("WAVeform:POINts?", [this](const Request&) { reply(QByteArray::number(recordPoints())); });
+    on("WAVeform:PREamble?", [this](const Request&) { reply(preamble()); });
+    on("WAVeform:DATA?", [this](const Request&) { replyBlock(definiteBlock(data(), 8)); });
+    on("TRIGger:STATus?", [this](const Request&) {
+        if (!running_) return reply("STOP");
+        const bool triggered = frame().triggered;
+        reply(triggered ? "T'D" : trigger_.normalSweep ? "WAIT" : "AUTO");
+    });
+    on("TIMebase:MODE", [](const Request&) {});
+    on("TIMebase:MODE?", [this](const Request&) { reply("MAIN"); });
+    on("BEEP:ENABle", [this](const Request& r) {
+        bool v = false;
+        if (boolParam(r, 0, &v)) beep_ = v;
+    });
+    on("BEEP:ENABle?", [this](const Request&) { reply(beep_ ? "ON" : "OFF"); });
+    on("KEY:LOCK", [this](const Request& r) {
+        bool v = false;
+        if (boolParam(r, 0, &v)) panelLocked_ = v;
+    });
+    on("KEY:LOCK?", [this](const Request&) { reply(panelLocked_ ? "ENABLE" : "DISABLE"); });
+    on("AUToscale", [this](const Request&) { running_ = true; });
+}
+
+}  // namespace sim

@@ -1,0 +1,131 @@
+#include "sim/dso3000.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim {
+
+namespace {
+BasicScope::Geometry dso3000Geometry() {
+    BasicScope::Geometry g;
+    g.divisions = 10;
+    g.screenPoints = Dso3000::kScreenPoints;
+    g.memoryPoints = Dso3000::kMemoryPoints;
+    g.centreCode = Dso3000::kReference;
+    return g;
+}
+// libusb 0.1 answers a failed transfer with a negative errno.
+constexpr int kNoDevice = -19;
+constexpr int kPipe = -32;
+}  // namespace
+
+Dso3000::Dso3000(QByteArray identification, const BenchPhysics* physics)
+    : BasicScope(std::move(identification), physics, dso3000Geometry()) {
+    Dialect d;
+    d.triggerPrefix = "TRIGger";  // no EDGE level on this family
+    installCommon(d);
+    install();
+    reset();
+    channels_[1].display = true;
+}
+
+void Dso3000::reset() {
+    BasicScope::reset();
+    waveformSource_ = 1;
+}
+
+QByteArray Dso3000::hexRecord(Record record) {
+    const ChannelSettings& c = channels_[std::size_t(waveformSource_ == 2)];
+    if (!c.display) return QByteArray();
+    const int points = record == Record::Memory ? kMemoryPoints : kScreenPoints;
+    const Window w = screenWindow(points);
+    const std::vector<double> volts = inputVolts(waveformSource_, w);
+    static const char kHex[] = "0123456789ABCDEF";
+    QByteArray out;
+    out.reserve(qsizetype(volts.size()) * 5);
+    for (std::size_t i = 0; i < volts.size(); ++i) {
+        // Peak detection keeps the extremes of each pair of converter samples.
+        double v = volts[i];
+        if (record == Record::MaxPeak || record == Record::MinPeak) {
+            const double other = volts[i + 1 < volts.size() ? i + 1 : i];
+            v = record == Record::MaxPeak ? std::max(v, other) : std::min(v, other);
+        }
+        const int code = std::clamp(2 * kReference - converterCode(v, c), 0, 255);
+        if (i) out += ' ';
+        out += "0x";
+        out += kHex[code >> 4];
+        out += kHex[code & 15];
+    }
+    return out;
+}
+
+void Dso3000::install() {
+    on("WAVeform:SOURce", [this](const Request& r) {
+        int c = 0;
+        if (channelParam(r.param(0), &c)) {
+            waveformSource_ = c;
+        } else {
+            badParameter();
+        }
+    });
+    on("WAVeform:SOURce?",
+       [this](const Request&) { reply("CHAN" + QByteArray::number(waveformSource_)); });
+    on("WAVeform:XORigin?",
+       [this](const Request&) { reply(number(screenWindow(kScreenPoints).t0)); });
+    on("WAVeform:XINCrement?",
+       [this](const Request&) { reply(number(screenWindow(kScreenPoints).dt)); });
+    on("WAVeform:YORigin?", [this](const Request&) {
+        reply(number(channels_[std::size_t(waveformSource_ == 2)].offset));
+    });
+    on("WAVeform:YINCrement?", [this](const Request&) {
+        reply(number(channels_[std::size_t(waveformSource_ == 2)].scale / 25));
+    });
+    on("WAVeform:DATA?", [this](const Request&) { replyBlock(hexRecord(Record::Screen)); });
+    on("WAVeform:MEMory?", [this](const Request&) { replyBlock(hexRecord(Record::Memory)); });
+    on("WAVeform:MAXPeak?", [this](const Request&) { replyBlock(hexRecord(Record::MaxPeak)); });
+    on("WAVeform:MINPeak?", [this](const Request&) { replyBlock(hexRecord(Record::MinPeak)); });
+    on("BEEP:ENABle", [this](const Request& r) {
+        bool v = false;
+        if (boolParam(r, 0, &v)) beep_ = v;
+    });
+    on("BEEP:ENABle?", [this](const Request&) { reply(beep_ ? "ON" : "OFF"); });
+    on("TIMebase:MODE?", [this](const Request&) { reply("MAIN"); });
+}
+
+int Dso3000Usb::control(std::uint8_t requestType, std::uint8_t request, std::uint16_t value,
+                        std::uint16_t /*index*/, char* data, int length) {
+    if (!scope_->connected()) return kNoDevice;
+    if (requestType != 0xC0) return kPipe;
+    if (request == 1) {
+        // One character of the command; the carriage return sends it.
+        const char c = char(value & 0xFF);
+        if (c == '\r') {
+            scope_->receive(command_ + '\n');
+            command_.clear();
+        } else {
+            command_ += c;
+        }
+        return 0;
+    }
+    if (request != 0 || length < 0 || (length > 0 && !data)) return kPipe;
+    if (value == 0) {
+        if (length < 1) return kPipe;
+        // A late answer shows as nothing waiting yet.
+        if (scope_->faults().lateReads > 0 && scope_->pendingOutput() > 0) {
+            --scope_->faults().lateReads;
+            data[0] = 0;
+            return 1;
+        }
+        data[0] = char(std::min<qsizetype>(scope_->pendingOutput(), kMaxChunk));
+        return 1;
+    }
+    if (value == 1) {
+        const QByteArray chunk = scope_->takeOutput(std::min(length, kMaxChunk));
+        if (chunk.isEmpty() && !scope_->connected()) return kNoDevice;
+        std::memcpy(data, chunk.constData(), std::size_t(chunk.size()));
+        return int(chunk.size());
+    }
+    return kPipe;
+}
+
+}  // namespace sim
