@@ -32,5 +32,8 @@ struct FabriqueFenetre {
 
 using ModeWindowFactories = std::map<FenetreMode, FabriqueFenetre>;
 
-// The factories of the mode windows built into the program.
-ModeWindowFactories fabriquesFenetresMode();
+class TAgilent;
+
+// The factories of the mode windows built into the program, over the oscilloscope driver of
+// the run.
+ModeWindowFactories fabriquesFenetresMode(TAgilent& agilent);
