@@ -158,13 +158,13 @@ void Ds1000Z::install() {
     on("WAVeform:FORMat?", [this](const Request&) { reply(ascii_ ? "ASC" : "BYTE"); });
     on("WAVeform:STARt", [this](const Request& r) {
         double v = 0;
-        if (numberParam(r, 0, &v)) start_ = std::clamp(int(v), 1, recordPoints());
+        if (numberParam(r, 0, &v)) start_ = clampedInt(v, 1, recordPoints());
     });
     on("WAVeform:STARt?", [this](const Request&) { reply(QByteArray::number(start_)); });
     on("WAVeform:STOP", [this](const Request& r) {
         double v = 0;
         // In NORMal mode the window cannot pass the 1200 screen points.
-        if (numberParam(r, 0, &v)) stop_ = std::clamp(int(v), 1, recordPoints());
+        if (numberParam(r, 0, &v)) stop_ = clampedInt(v, 1, recordPoints());
     });
     on("WAVeform:STOP?", [this](const Request&) { reply(QByteArray::number(stop_)); });
     on("WAVeform:YINCrement?", [this](const Request&) { reply(number(yIncrement())); });

@@ -73,7 +73,19 @@ QByteArray Dso1000::data() {
         }
         return out;
     }
-    const std::vector<double> volts = inputVolts(waveformSource_, w);
+    std::vector<double> volts = inputVolts(waveformSource_, w);
+    if (acquireType_ == "PEAK" && pointsMode_ == PointsMode::Maximum) {
+        // Peak detect keeps, of each pair of converter samples, the highest and the lowest in
+        // turn, so that narrow peaks survive the decimation.
+        Window fine = w;
+        fine.points = 2 * w.points;
+        fine.dt = w.dt / 2;
+        const std::vector<double> both = inputVolts(waveformSource_, fine);
+        for (std::size_t i = 0; i < volts.size(); ++i) {
+            const double a = both[2 * i], b = both[2 * i + 1];
+            volts[i] = i % 2 == 0 ? std::max(a, b) : std::min(a, b);
+        }
+    }
     out.reserve(qsizetype(volts.size()));
     for (double v : volts) {
         // Upside down: the code falls as the voltage rises.
@@ -122,7 +134,7 @@ void Dso1000::install() {
     });
     on("WAVeform:POINts", [this](const Request& r) {
         double v = 0;
-        if (numberParam(r, 0, &v)) points_ = std::clamp(int(v), 1, geometry_.memoryPoints);
+        if (numberParam(r, 0, &v)) points_ = clampedInt(v, 1, geometry_.memoryPoints);
     });
     on("WAVeform:POINts?", [this](const Request&) { reply(QByteArray::number(recordPoints())); });
     on("WAVeform:PREamble?", [this](const Request&) { reply(preamble()); });

@@ -54,7 +54,7 @@ std::optional<double> parseScpiNumber(const QByteArray& text) {
     if (*begin == '+') ++begin;
     double value = 0;
     auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr == begin) return std::nullopt;
+    if (ec != std::errc() || ptr == begin || !std::isfinite(value)) return std::nullopt;
     const QByteArray suffix = QByteArray(ptr, end - ptr).trimmed().toUpper();
     const std::optional<double> factor = suffixFactor(suffix);
     if (!factor) return std::nullopt;

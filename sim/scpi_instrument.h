@@ -70,6 +70,11 @@ class ScpiInstrument : public MessageInstrument {
 
     // Reads a numeric parameter; reports a parameter error and returns false on bad text.
     bool numberParam(const Request& r, qsizetype i, double* value);
+    // A count from a numeric parameter, rounded and kept within [lo, hi] (an integer cast of
+    // an out-of-range double would be undefined).
+    static int clampedInt(double value, int lo, int hi) {
+        return value <= lo ? lo : value >= hi ? hi : int(value + 0.5);
+    }
     // Reads ON|OFF|1|0.
     bool boolParam(const Request& r, qsizetype i, bool* value);
 

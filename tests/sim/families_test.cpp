@@ -112,6 +112,36 @@ TEST(Dso1000, MemoryOnlyWhenStoppedAndAsciiForm) {
     EXPECT_NEAR(hi, b.peak(1), 0.05);
 }
 
+TEST(Dso1000, PeakDetectAlternatesTheHighestAndLowestOfEachPair) {
+    Bench1000 b;
+    send(b.scope, ":TIM:SCAL 5E-3");  // 60 periods on 600 points: pairs straddle much signal
+    send(b.scope, ":WAV:POIN:MODE MAX");
+    bool ok = false;
+    const QByteArray normal = blockData(query(b.scope, ":WAV:DATA?"), &ok);
+    send(b.scope, ":ACQ:TYPE PEAK");
+    EXPECT_EQ(query(b.scope, ":ACQ:TYPE?"), "PEAK\n");
+    const QByteArray peak = blockData(query(b.scope, ":WAV:DATA?"), &ok);
+    ASSERT_EQ(peak.size(), normal.size());
+    // Codes are upside down: the highest voltage has the lowest code.
+    const auto minCode = [](const QByteArray& d) {
+        return *std::min_element(d.begin(), d.end(),
+                                 [](char x, char y) { return quint8(x) < quint8(y); });
+    };
+    EXPECT_LE(quint8(minCode(peak)), quint8(minCode(normal)));
+    int differences = 0;
+    for (qsizetype i = 0; i < peak.size(); ++i) {
+        if (peak[i] == normal[i]) continue;
+        ++differences;
+        // Even points hold the pair's highest voltage (lowest code), odd points the lowest.
+        if (i % 2 == 0) {
+            EXPECT_LT(quint8(peak[i]), quint8(normal[i])) << i;
+        } else {
+            EXPECT_GT(quint8(peak[i]), quint8(normal[i])) << i;
+        }
+    }
+    EXPECT_GT(differences, 100);
+}
+
 TEST(Dso1000, MeasurementsPhaseAndTheFrontPanelLock) {
     Bench1000 b;
     const sim::Circuit& rc = b.bench->physics()->circuit;

@@ -66,7 +66,7 @@ TEST(ScpiNumbers, ParsesSuffixesTheScpiWay) {
         ASSERT_TRUE(v) << c.text;
         EXPECT_NEAR(*v, c.value, std::abs(c.value) * 1e-12) << c.text;
     }
-    for (const char* bad : {"", "abc", "1.0 furlongs", "--1", "CHAN1"}) {
+    for (const char* bad : {"", "abc", "1.0 furlongs", "--1", "CHAN1", "inf", "nan", "1e999"}) {
         EXPECT_FALSE(sim::parseScpiNumber(bad)) << bad;
     }
 }
