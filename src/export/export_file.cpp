@@ -19,6 +19,9 @@ bool ecritFichierExport(const QString& chemin, const QByteArray& contenu) {
     file.setDirectWriteFallback(true);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok) ok = file.write(contenu) == contenu.size();
+    // A short write (a full disk) shows only in the flush: commit alone reports success and
+    // would put a truncated file in place of the old one.
+    if (ok) ok = file.flush() && file.error() == QFileDevice::NoError;
     if (ok) ok = file.commit();
     if (!ok) {
         const QString raison = file.errorString();
