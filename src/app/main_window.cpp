@@ -177,18 +177,26 @@ void TAgilentFormMain::actualiseAppareils() {
     BodeBtn->setEnabled(appareils_.infiniVision() || appareils_.rigolDSZ() || n > 1);
     VisaPanel->setVisible(n > 1);
     for (auto [list, label] : {std::pair{GBFcb, GBFTitre}, std::pair{Oscillocb, OscilloTitre}}) {
+        // The user's choice survives the refresh while its instrument is still listed.
+        const QString chosen = list->currentText();
         list->clear();
         list->addItems(names);
         list->setVisible(n > 1);
         label->setVisible(n > 1);
-        if (n > 0) list->setCurrentIndex(0);
+        if (n > 0) list->setCurrentIndex(qMax(0, static_cast<int>(names.indexOf(chosen))));
     }
     if (n == 1) {
-        appareils_.initOscillo(names.first());
+        connecteOscillo(names.first());
         if (appareils_.oscilloOuvert()) titreConnexion();
     }
     SetMode(mNone);
     actualisationEnCours_ = false;
+}
+
+void TAgilentFormMain::connecteOscillo(const QString& ressource) {
+    const bool dejaOuvert = appareils_.oscilloOuvert();
+    appareils_.initOscillo(ressource);
+    if (!dejaOuvert && appareils_.oscilloOuvert()) ressourceOscillo_ = ressource;
 }
 
 void TAgilentFormMain::ComBtnClick() {
@@ -197,13 +205,13 @@ void TAgilentFormMain::ComBtnClick() {
     if (n == 1) return;
     actualisationEnCours_ = true;  // the connection below must not be restarted by activation
     if (n >= 2) {
-        appareils_.initOscillo(Oscillocb->currentText());
+        connecteOscillo(Oscillocb->currentText());
         for (int i = 0; i < Oscillocb->count() && !appareils_.oscilloOuvert(); ++i) {
             if (i == Oscillocb->currentIndex()) continue;
-            appareils_.initOscillo(Oscillocb->itemText(i));
+            connecteOscillo(Oscillocb->itemText(i));
         }
     } else {
-        appareils_.initOscillo(QString());
+        connecteOscillo(QString());
     }
     if (appareils_.oscilloOuvert()) {
         setWindowTitle(QStringLiteral("Acquisition avec ") + appareils_.identificateur());
@@ -211,7 +219,19 @@ void TAgilentFormMain::ComBtnClick() {
         setWindowTitle(QStringLiteral("Acquisition avec oscilloscope Agilent/Keysight"));
         platform::notify(QStringLiteral("Impossible de se connecter à l'oscilloscope"));
     }
-    if (GBFcb->isVisibleTo(this)) appareils_.initGBF(GBFcb->currentText());
+    if (GBFcb->isVisibleTo(this)) {
+        // Never a second session on the oscilloscope's own instrument: generator commands
+        // would go to the oscilloscope. The generator then takes the first other entry.
+        if (appareils_.oscilloOuvert() && GBFcb->currentText() == ressourceOscillo_) {
+            for (int i = 0; i < GBFcb->count(); ++i) {
+                if (GBFcb->itemText(i) != ressourceOscillo_) {
+                    GBFcb->setCurrentIndex(i);
+                    break;
+                }
+            }
+        }
+        appareils_.initGBF(GBFcb->currentText());
+    }
     actualisationEnCours_ = false;
     SetMode(mNone);
 }

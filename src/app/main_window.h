@@ -81,10 +81,13 @@ class TAgilentFormMain : public QWidget {
     void HelpBtnClick();
     void csvBtnClick();
     void titreConnexion();
+    // Agilent.init on the resource, remembering the one the session was opened on.
+    void connecteOscillo(const QString& ressource);
 
     Appareils& appareils_;
     ModeWindowFactories fabriques_;
     std::map<FenetreMode, QPointer<QWidget>> fenetres_;
     Tmode acquisitionEnCours_ = mNone;
     bool actualisationEnCours_ = false;
+    QString ressourceOscillo_;
 };

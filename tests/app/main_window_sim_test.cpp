@@ -120,3 +120,24 @@ TEST_F(MainWindowOnBench, GeneratorAndOscilloscopeBothConnect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowOnBench, GeneratorIsNeverOpenedOnTheOscilloscopesOwnResource) {
+    // The default bench of scripts/run.sh lists the oscilloscope first: both lists start on it.
+    build(QStringLiteral("dsox2002a,33220a,rc-lowpass"));
+    main->ComBtn->click();
+    ASSERT_TRUE(agilent->getOpen());
+    EXPECT_TRUE(gbf->getOpen());
+    EXPECT_TRUE(QString::fromLatin1(gbf->identificateur).contains(QStringLiteral("33220A")))
+        << gbf->identificateur.toStdString();
+    EXPECT_EQ(main->GBFcb->currentIndex(), 1);
+
+    // A choice made in the lists survives the refresh that "Connection" starts with.
+    main->Oscillocb->setCurrentIndex(1);
+    main->actualiseAppareils();
+    EXPECT_EQ(main->Oscillocb->currentIndex(), 1);
+    EXPECT_EQ(main->GBFcb->currentIndex(), 1);
+}
+
+}  // namespace

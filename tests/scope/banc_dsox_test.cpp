@@ -276,3 +276,50 @@ TEST_F(BancDsox, TracellaAndNouvellePageReachThePartnerStandIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BancDsox, Ds1054zReadSendSaveWithTracesTheRightWayUp) {
+    // The 33220A (1 kHz) drives the RC low-pass; the Rigol looks at both sides.
+    ouvre("ds1054z,33220a,rc-lowpass");
+    ASSERT_TRUE(agilent.rigolDSZ);
+    for (const sim::BenchResource& r : banc->resources())
+        if (r.resourceName.contains("0x0407")) r.message->receive("APPL:SIN 1000,2\nOUTP ON\n");
+    agilent.setChanScaleCalibre(0.2, 1);
+    agilent.setChanScaleCalibre(0.2, 2);
+    agilent.RootCommand("TIM:SCAL 5.000E-4");
+
+    form->DigitizeAction->trigger();
+    ASSERT_GT(agilent.NbrePoints, 16);
+    EXPECT_TRUE(form->AcqFaite);
+    EXPECT_GT(pixels(dessin_trace::kVoie1), 100);
+    EXPECT_GT(pixels(dessin_trace::kVoie2), 100);
+    EXPECT_NEAR(crete(agilent, 2) / crete(agilent, 1), 0.847, 0.06);
+
+    // A higher voltage is drawn higher on the screen, as on the instrument.
+    int iMax = 0;
+    int iMin = 0;
+    for (int i = 0; i < agilent.NbrePoints; ++i) {
+        if (agilent.GetValeur(1, i) > agilent.GetValeur(1, iMax)) iMax = i;
+        if (agilent.GetValeur(1, i) < agilent.GetValeur(1, iMin)) iMin = i;
+    }
+    int x = 0;
+    int yMax = 0;
+    int yMin = 0;
+    form->GrapheOsc.GrandeurToEcran(iMax, agilent.voies[1].code(iMax), x, yMax);
+    form->GrapheOsc.GrandeurToEcran(iMin, agilent.voies[1].code(iMin), x, yMin);
+    EXPECT_LT(yMax, yMin);
+
+    form->TracellaAction->trigger();
+    ASSERT_EQ(envois.size(), 1u);
+    EXPECT_EQ(envois[0].lignes[1], "Acquisition par " + agilent.identificateur);
+    EXPECT_TRUE(envois[0].lignes[1].contains("DS1054Z"));
+    EXPECT_EQ(lignesDonnees(envois[0].lignes), std::min(agilent.NbrePoints, 2048));
+
+    form->FileSaveAction->trigger();
+    QFile f(dossier.filePath("mesure.csv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().count('\n'), 4 + agilent.NbrePoints);
+}
+
+}  // namespace
