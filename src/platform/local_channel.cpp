@@ -35,10 +35,12 @@ LocalMessageServer::~LocalMessageServer() {
 }
 
 bool LocalMessageServer::listen(const QString& name) {
+    // With access options Qt moves its socket into place over any file of that name, a live
+    // server's included: ask first.
+    if (serverAnswers(name)) return false;
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (server_->listen(name)) return true;
     if (server_->serverError() != QAbstractSocket::AddressInUseError) return false;
-    if (serverAnswers(name)) return false;
     // Nobody answers: the socket file was left behind by a program that ended abruptly.
     QLocalServer::removeServer(name);
     return server_->listen(name);
