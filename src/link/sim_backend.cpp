@@ -45,6 +45,12 @@ std::int32_t SimSession::read(qsizetype maxBytes, QByteArray& out, std::int32_t 
         if (!instrument_->connected()) return kStatusConnectionLost;
     }
     out = instrument_->takeOutput(maxBytes);
+    if (out.isEmpty()) {
+        // An answer waits but did not come out for this read (a late answer): the read ends
+        // on its time-out, as on the real link.
+        platform::pauseBlocking(deadline.remainingMs());
+        return instrument_->connected() ? kStatusTimeout : kStatusConnectionLost;
+    }
     if (out.size() > maxBytes) out.truncate(maxBytes);
     return instrument_->pendingOutput() > 0 ? kStatusMaxCount : endStatus;
 }
