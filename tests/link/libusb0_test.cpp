@@ -5,6 +5,7 @@
 #include "link/liaison.h"
 #include "link/liaison_osc.h"
 #include "link/libusb0_bus.h"
+#include "sim/bench.h"
 
 using link_test::FakeControlInstrument;
 
@@ -102,6 +103,32 @@ TEST_F(LibUsb0Test, ScanOpensTheMatchingDeviceAndTalksThroughControlTransfers) {
     other.setOpen(true);
     EXPECT_FALSE(other.getOpen());
     EXPECT_EQ(messageVisa, kMessageAucunAppareil);
+}
+
+// The simulated DSO3062A served through the stand-in library, as a real one would be through
+// libusb 0.1.
+TEST_F(LibUsb0Test, SimulatedDso3062AThroughTheLibrary) {
+    if (!sim::Bench::knownWords().contains("dso3062a")) GTEST_SKIP() << "not simulated yet";
+    QString error;
+    auto bench = sim::Bench::fromDescription("dso3062a", &error);
+    ASSERT_NE(bench, nullptr) << error.toStdString();
+    const auto resources = bench->resources();
+    ASSERT_EQ(resources.size(), 1u);
+    ASSERT_NE(resources[0].control, nullptr);
+    auto attach = stubHook<AttachFn>("oscilab_usb0_stub_attach");
+    ASSERT_NE(attach, nullptr);
+    attach(resources[0].control, resources[0].vendorId, resources[0].productId);
+    startWith(USB0_STUB);
+
+    TLiaisonOsc osc(resources[0].vendorId, resources[0].productId);
+    osc.init("");
+    ASSERT_TRUE(osc.getOpen());
+    EXPECT_EQ(osc.usb, oLibUSB);
+    EXPECT_TRUE(osc.identificateur.contains("DSO3062A")) << osc.identificateur.toStdString();
+    EXPECT_EQ(osc.getString("*IDN?"), osc.identificateur);
+    osc.flush();
+    osc.setOpen(false);
+    EXPECT_FALSE(osc.getOpen());
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ TEST_F(SimServerTest, SessionsThroughTheStandaloneServer) {
     } cases[] = {
         {"dsox2002a", "DSO-X 2002A", {true, false, false}},
         {"dsox1102g", "DSOX1102G", {true, true, false}},
+        {"dso1002a", "DSO1002A", {false, false, false}},
+        {"ds1054z", "DS1054Z", {false, false, true}},
         {"33220a", "33220A", {false, false, false}},
     };
     for (const auto& c : cases) {
