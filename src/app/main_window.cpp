@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -286,6 +287,13 @@ bool TAgilentFormMain::eventFilter(QObject* watched, QEvent* e) {
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void TAgilentFormMain::closeEvent(QCloseEvent* e) {
+    for (auto& [kind, window] : fenetres_)
+        if (!window.isNull()) window->hide();
+    QWidget::closeEvent(e);
+    QCoreApplication::quit();
 }
 
 void TAgilentFormMain::OscBtnClick() {

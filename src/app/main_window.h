@@ -69,6 +69,8 @@ class TAgilentFormMain : public QWidget {
   protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing the main window ends the program, mode windows still open included.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildLayout();

@@ -250,3 +250,23 @@ TEST(MainWindow, FocusMainShowsTheModeWindowOrFallsBackToNone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainWindow, QuitterClosesTheProgramsWindows) {
+    FakeAppareils appareils;
+    appareils.listed = {kDSOX};
+    appareils.instruments[kDSOX] = {kIdDSOX};
+    Fabriques fabriques;
+    TAgilentFormMain main(appareils, fabriques.make({FenetreMode::multimetre}));
+    main.show();
+    main.actualiseAppareils();
+    main.MultBtn->click();
+    QWidget* mult = main.fenetre(FenetreMode::multimetre);
+    ASSERT_TRUE(mult != nullptr && mult->isVisible());
+    main.ExitBtn->click();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_FALSE(mult->isVisible());
+}
+
+}  // namespace
