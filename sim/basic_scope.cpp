@@ -34,8 +34,13 @@ BasicScope::Window BasicScope::screenWindow(int points) const {
 
 void BasicScope::acquire() {
     ++acquisitions_;
-    frame_ = captureFrame(*physics_, trigger_, channels_[std::size_t(trigger_.source == 2)],
-                          geometry_.acCutoff, acquisitions_);
+    CaptureFrame next =
+        captureFrame(*physics_, trigger_, channels_[std::size_t(trigger_.source == 2)],
+                     geometry_.acCutoff, acquisitions_);
+    // In NORMal sweep nothing is acquired without a trigger: the last record stays.
+    waiting_ = trigger_.normalSweep && !next.triggered;
+    if (waiting_ && acquisitions_ > 1) return;
+    frame_ = next;
 }
 
 const CaptureFrame& BasicScope::frame() {

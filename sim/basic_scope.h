@@ -40,8 +40,8 @@ class BasicScope : public ScpiInstrument {
 
     // Header keywords of the shared commands differ a little between the families.
     struct Dialect {
-        const char* triggerPrefix = "TRIGger:EDGE";  // where SOURce, SLOPe, LEVel hang
-        QByteArray invalid = "9.9E+37";              // the answer of an impossible measurement
+        const char* triggerPrefix = "TRIGger[:EDGE]";  // where SOURce, SLOPe, LEVel hang
+        QByteArray invalid = "9.9E+37";                // the answer of an impossible measurement
         bool lowerCaseNumbers = true;
         int decimals = 3;
     };
@@ -81,6 +81,7 @@ class BasicScope : public ScpiInstrument {
     QByteArray acquireType_ = "NORMAL";
     bool running_ = true;
     bool panelLocked_ = false;
+    bool waiting_ = false;  // the last acquisition found no trigger in normal sweep
     std::uint64_t acquisitions_ = 0;
     CaptureFrame frame_;
 };

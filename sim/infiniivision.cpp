@@ -86,7 +86,10 @@ void InfiniiVision::acquire() {
     ++acquisitions_;
     const int source = trigger_.source;
     const ChannelSettings& trigChannel = channels_[std::size_t(source == 2)];
-    frame_ = captureFrame(*physics_, trigger_, trigChannel, kAcCutoff, acquisitions_);
+    CaptureFrame next = captureFrame(*physics_, trigger_, trigChannel, kAcCutoff, acquisitions_);
+    // In NORMal sweep nothing is acquired without a trigger: the last record stays.
+    if (trigger_.normalSweep && !next.triggered && acquisitions_ > 1) return;
+    frame_ = next;
     frameWindow_ = screenWindow(kMemoryPoints);
 }
 

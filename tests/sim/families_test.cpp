@@ -90,6 +90,21 @@ TEST(Dso1000, ByteBlocksAreUpsideDownAroundTheReference) {
     EXPECT_NEAR(lo, -b.peak(1), yinc);
 }
 
+TEST(Dso1000, TriggerSettingsWithOrWithoutTheEdgeLevel) {
+    Bench1000 b;
+    send(b.scope, ":TRIG:EDGE:SOUR CHAN2");
+    EXPECT_EQ(query(b.scope, ":TRIG:SOUR?"), "CHAN2\n");
+    send(b.scope, ":TRIG:SLOP NEG");
+    EXPECT_EQ(query(b.scope, ":TRIG:EDGE:SLOP?"), "NEGATIVE\n");
+    send(b.scope, ":TRIG:SWE NORM");
+    EXPECT_EQ(query(b.scope, ":TRIG:STAT?"), "T'D\n");
+    send(b.scope, ":TRIG:LEV 9");  // no crossing in normal sweep: waiting
+    EXPECT_EQ(query(b.scope, ":TRIG:STAT?"), "WAIT\n");
+    send(b.scope, ":TRIG:SWE AUTO");
+    EXPECT_EQ(query(b.scope, ":TRIG:STAT?"), "AUTO\n");
+    EXPECT_EQ(query(b.scope, ":SYST:ERR?"), "+0,\"No error\"\n");
+}
+
 TEST(Dso1000, MemoryOnlyWhenStoppedAndAsciiForm) {
     Bench1000 b;
     send(b.scope, ":WAV:POIN:MODE RAW");

@@ -222,6 +222,21 @@ TEST(InfiniiVision, ImpossibleMeasurementsAnswerNinePointNineE37) {
     EXPECT_EQ(query(b.scope, ":WAV:POIN?"), "+0\n");
 }
 
+// Auto sweep free-runs without a trigger; normal sweep keeps the last triggered record.
+TEST(InfiniiVision, NormalSweepHoldsTheLastRecordWithoutTrigger) {
+    DefaultBench b;
+    b.sine(1000, 1.0);
+    send(b.scope, ":TIM:SCAL 2E-4");
+    send(b.scope, ":TRIG:SWE NORM");
+    send(b.scope, ":TRIG:LEV 0");
+    const QByteArray triggered = query(b.scope, ":WAV:DATA?");
+    send(b.scope, ":TRIG:LEV 5");  // above the peaks
+    EXPECT_EQ(query(b.scope, ":WAV:DATA?"), triggered);
+    EXPECT_NE(query(b.scope, ":MEAS:VRMS? CHAN1"), "+9.9E+37\n");
+    send(b.scope, ":TRIG:SWE AUTO");
+    EXPECT_NE(query(b.scope, ":WAV:DATA?"), triggered) << "free run starts anywhere";
+}
+
 TEST(InfiniiVision, SettingsReadBackAndUnknownHeadersQueueAnError) {
     DefaultBench b;
     struct Case {
