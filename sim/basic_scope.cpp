@@ -44,7 +44,7 @@ void BasicScope::acquire() {
 }
 
 const CaptureFrame& BasicScope::frame() {
-    if (running_) acquire();
+    if (running_ && !holdFrame_) acquire();
     return frame_;
 }
 
@@ -136,8 +136,12 @@ bool BasicScope::measure(const QByteArray& keyword, int channel, int other,
         {"NDUTycycle", [](const TraceMeasurements& m) { return m.negativeDuty(); }},
     };
     if (keywordIs(keyword, "PPHAse") || keywordIs(keyword, "RPHase")) {
+        // Both channels of one acquisition.
+        frame();
+        holdFrame_ = true;
         const auto a = measureTrace(channel);
         const auto b = measureTrace(other);
+        holdFrame_ = false;
         *value = a && b ? a->phaseTo(*b) : std::nullopt;
         return true;
     }

@@ -83,6 +83,7 @@ class BasicScope : public ScpiInstrument {
     bool panelLocked_ = false;
     bool waiting_ = false;  // the last acquisition found no trigger in normal sweep
     std::uint64_t acquisitions_ = 0;
+    bool holdFrame_ = false;  // measurements of two channels share one acquisition
     CaptureFrame frame_;
 };
 

@@ -213,6 +213,10 @@ TEST(Ds1000Z, ItemMeasurementsUseRigolNames) {
                 std::abs(p.channel(1).phasor) / std::sqrt(2.0), 0.02);
     EXPECT_NEAR(queryNumber(scope, ":MEAS:ITEM? FREQ,CHAN2"), 1000, 3);
     EXPECT_NEAR(queryNumber(scope, ":MEAS:ITEM? RPH"), -p.circuit.phaseDegrees(1000), 1.5);
+    send(scope, ":TRIG:EDGE:LEV 5");  // free run: the phase still comes from one acquisition
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(queryNumber(scope, ":MEAS:ITEM? RPH"), -p.circuit.phaseDegrees(1000), 1.5);
+    }
     EXPECT_EQ(query(scope, ":MEAS:ITEM? VAV,CHAN1"), "");
     EXPECT_EQ(query(scope, ":SYST:ERR?"), "-224,\"Illegal parameter value\"\n");
     EXPECT_EQ(query(scope, ":MEAS:VRMS? CHAN1"), "") << "no :MEAS:<item>? form on the DS1000Z";
