@@ -286,6 +286,31 @@ TEST(Dso3000, ControlTransfersCarryHexTextInChunksOf255) {
     EXPECT_EQ(host.readAll().trimmed().split(' ').size(), sim::Dso3000::kMemoryPoints);
 }
 
+// The window's buttons press the scope's keys: scales step along 1-2-5, autoscale fits the
+// signal so that measurements can be made.
+TEST(Dso3000, FrontPanelKeysStepScalesAndAutoscaleFitsTheSignal) {
+    auto bench = makeBench("dso3062a,33220a");
+    send(bench->resources()[1].message, "APPL:SIN 200, 6");
+    Dso3000Host host{bench->resources()[0].control};
+    const auto number = [&](const QByteArray& q) {
+        host.write(q);
+        return sim::parseScpiNumber(host.readAll().trimmed()).value_or(std::nan(""));
+    };
+    host.write(":KEY:CH1_SCALE_INC");
+    EXPECT_DOUBLE_EQ(number(":CHAN1:SCAL?"), 2);
+    host.write(":KEY:TIME_SCALE_DEC");
+    EXPECT_DOUBLE_EQ(number(":TIM:SCAL?"), 5e-4);
+    host.write(":KEY:NO_SUCH_KEY");
+    host.write(":SYST:ERR?");
+    EXPECT_TRUE(host.readAll().startsWith("-113"));
+    host.write(":KEY:AUTO_SCALE");
+    const double peak = std::abs(bench->physics()->channel(1).phasor);
+    const double scale = number(":CHAN1:SCAL?");
+    EXPECT_GE(3 * scale, peak);
+    EXPECT_LT(1.5 * scale, peak);
+    EXPECT_NEAR(number(":MEAS:FREQ? CHAN1"), 200, 1);
+}
+
 TEST(Dso3000, BadRequestsAndUnpluggingFailLikeLibusb) {
     auto bench = makeBench("dso3062a");
     sim::ControlInstrument* usb = bench->resources()[0].control;
