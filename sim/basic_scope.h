@@ -40,8 +40,8 @@ class BasicScope : public ScpiInstrument {
 
     // Header keywords of the shared commands differ a little between the families.
     struct Dialect {
-        const char* triggerPrefix = "TRIGger:EDGE";  // where SOURce, SLOPe, LEVel hang
-        QByteArray invalid = "9.9E+37";              // the answer of an impossible measurement
+        const char* triggerPrefix = "TRIGger[:EDGE]";  // where SOURce, SLOPe, LEVel hang
+        QByteArray invalid = "9.9E+37";                // the answer of an impossible measurement
         bool lowerCaseNumbers = true;
         int decimals = 3;
     };
@@ -68,6 +68,7 @@ class BasicScope : public ScpiInstrument {
     static bool channelParam(const QByteArray& p, int* channel);
     // ":MEAS:<item>? [CHANn[,CHANm]]" and ":KEY:<key>": the item or key is the last node.
     bool executeUnmatched(const ProgramUnit& unit) override;
+    void autoscale();
     // A front-panel key pressed remotely; false for a key this model does not have.
     virtual bool pressKey(const QByteArray& key);
 
@@ -81,7 +82,9 @@ class BasicScope : public ScpiInstrument {
     QByteArray acquireType_ = "NORMAL";
     bool running_ = true;
     bool panelLocked_ = false;
+    bool waiting_ = false;  // the last acquisition found no trigger in normal sweep
     std::uint64_t acquisitions_ = 0;
+    bool holdFrame_ = false;  // measurements of two channels share one acquisition
     CaptureFrame frame_;
 };
 

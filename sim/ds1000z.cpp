@@ -22,7 +22,7 @@ BasicScope::Geometry ds1000zGeometry() {
 Ds1000Z::Ds1000Z(QByteArray identification, const BenchPhysics* physics)
     : BasicScope(std::move(identification), physics, ds1000zGeometry()) {
     Dialect d;
-    d.triggerPrefix = "TRIGger:EDGE";
+    d.triggerPrefix = "TRIGger[:EDGE]";
     d.invalid = "9.9E37";
     d.decimals = 6;
     installCommon(d);
@@ -207,7 +207,8 @@ void Ds1000Z::install() {
     on("TIMebase:MODE?", [this](const Request&) { reply(timeMode_); });
     on("TRIGger:STATus?", [this](const Request&) {
         if (!running_) return reply("STOP");
-        reply(frame().triggered ? "TD" : trigger_.normalSweep ? "WAIT" : "AUTO");
+        const bool triggered = frame().triggered;
+        reply(waiting_ ? "WAIT" : triggered ? "TD" : "AUTO");
     });
     on("TFORce", [this](const Request&) { acquire(); });
 }

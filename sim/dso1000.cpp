@@ -22,7 +22,7 @@ BasicScope::Geometry dso1000Geometry() {
 Dso1000::Dso1000(QByteArray identification, const BenchPhysics* physics)
     : BasicScope(std::move(identification), physics, dso1000Geometry()) {
     Dialect d;
-    d.triggerPrefix = "TRIGger:EDGE";
+    d.triggerPrefix = "TRIGger[:EDGE]";
     installCommon(d);
     install();
     reset();
@@ -142,7 +142,7 @@ void Dso1000::install() {
     on("TRIGger:STATus?", [this](const Request&) {
         if (!running_) return reply("STOP");
         const bool triggered = frame().triggered;
-        reply(triggered ? "T'D" : trigger_.normalSweep ? "WAIT" : "AUTO");
+        reply(waiting_ ? "WAIT" : triggered ? "T'D" : "AUTO");
     });
     on("TIMebase:MODE", [](const Request&) {});
     on("TIMebase:MODE?", [this](const Request&) { reply("MAIN"); });
@@ -156,7 +156,7 @@ void Dso1000::install() {
         if (boolParam(r, 0, &v)) panelLocked_ = v;
     });
     on("KEY:LOCK?", [this](const Request&) { reply(panelLocked_ ? "ENABLE" : "DISABLE"); });
-    on("AUToscale", [this](const Request&) { running_ = true; });
+    on("AUToscale", [this](const Request&) { autoscale(); });
 }
 
 }  // namespace sim

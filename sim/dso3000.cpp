@@ -22,7 +22,7 @@ constexpr int kPipe = -32;
 Dso3000::Dso3000(QByteArray identification, const BenchPhysics* physics)
     : BasicScope(std::move(identification), physics, dso3000Geometry()) {
     Dialect d;
-    d.triggerPrefix = "TRIGger";  // no EDGE level on this family
+    d.triggerPrefix = "TRIGger[:EDGE]";
     installCommon(d);
     install();
     reset();

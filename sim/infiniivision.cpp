@@ -86,12 +86,15 @@ void InfiniiVision::acquire() {
     ++acquisitions_;
     const int source = trigger_.source;
     const ChannelSettings& trigChannel = channels_[std::size_t(source == 2)];
-    frame_ = captureFrame(*physics_, trigger_, trigChannel, kAcCutoff, acquisitions_);
+    CaptureFrame next = captureFrame(*physics_, trigger_, trigChannel, kAcCutoff, acquisitions_);
+    // In NORMal sweep nothing is acquired without a trigger: the last record stays.
+    if (trigger_.normalSweep && !next.triggered && acquisitions_ > 1) return;
+    frame_ = next;
     frameWindow_ = screenWindow(kMemoryPoints);
 }
 
 const CaptureFrame& InfiniiVision::frame() {
-    if (running_) acquire();
+    if (running_ && !holdFrame_) acquire();
     return frame_;
 }
 
@@ -584,8 +587,12 @@ void InfiniiVision::installMeasurements() {
     on("MEASure:PHASe?", [this](const Request& r) {
         MeasureArgs args;
         if (!measureArgs(r, &args)) return;
+        // Both channels of one acquisition.
+        frame();
+        holdFrame_ = true;
         const auto a = measureTrace(args.sources[0]);
         const auto b = measureTrace(args.sources[1]);
+        holdFrame_ = false;
         answerMeasurement(a && b ? a->phaseTo(*b) : std::nullopt);
     });
     on("MEASure:SOURce", [this](const Request& r) {

@@ -75,6 +75,9 @@ class TAgilent : public TLiaisonOsc {
     bool litValeurs(TLectureWav lectureWav);
     void litValeursInfiniVision();
     void litValeursRigolDSZ();
+    // One InfiniiVision channel in the record already chosen (source, points, format and byte
+    // order): the number of words stored.
+    int litVoieMots(indiceVoieOsc voie);
 
     // Volts of sample i of channel voie; NaN for a code that carries no value and for an index
     // outside the record array.
@@ -142,7 +145,6 @@ class TAgilent : public TLiaisonOsc {
     bool litValeursDSO1000(TLectureWav lectureWav);
     bool litVoieOctets(indiceVoieOsc voie, TLectureWav lectureWav);
     bool litVoieASCII(indiceVoieOsc voie, TLectureWav lectureWav);
-    int litVoieMots(indiceVoieOsc voie);
     int litVoieRigol(indiceVoieOsc voie, int points);
     QByteArray readAnswerBytes(qsizetype limit);
 };

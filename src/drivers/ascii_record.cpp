@@ -4,17 +4,28 @@
 #include <cmath>
 
 #include "drivers/answer_text.h"
+#include "drivers/definite_block.h"
 #include "drivers/sample_decoding.h"
 #include "quantities/number_parse.h"
 
 AsciiRecord decodeAsciiRecord(const QByteArray& text, double increment, double reference,
                               std::vector<std::int32_t>& codes) {
     AsciiRecord r;
-    const QList<QByteArray> items = answerItems(text);
-    r.items = items.isEmpty() ? 0 : static_cast<int>(items.size() - 1);
+    QList<QByteArray> items;
+    if (const std::optional<BlockHeader> h = parseBlockHeader(text)) {
+        // The DSO1000 wraps the text in a definite-length block whose header runs straight
+        // into the first value: that value is a sample like the others.
+        items = answerItems(text.mid(h->dataOffset));
+        if (!items.isEmpty() && items.front().isEmpty()) items.removeFirst();
+    } else {
+        // Without a block header the first item is not a sample.
+        items = answerItems(text);
+        if (!items.isEmpty()) items.removeFirst();
+    }
+    r.items = static_cast<int>(items.size());
     const int room = static_cast<int>(codes.size());
     const int reference0 = roundHalfEven(reference);
-    for (int k = 1; k <= r.items && r.stored < room; ++k) {
+    for (int k = 0; k < r.items && r.stored < room; ++k) {
         const double v = lireNombreAppareil(items[k]);
         if (std::isnan(v)) {
             r.failed = true;

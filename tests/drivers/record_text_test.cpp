@@ -28,6 +28,16 @@ TEST(AsciiRecordText, VoltagesComeBackThroughTheFamilyDecoding) {
     }
 }
 
+TEST(AsciiRecordText, BlockHeaderGluedToTheFirstValue) {
+    std::vector<std::int32_t> codes(8, -7);
+    const AsciiRecord r = decodeAsciiRecord("#800000021-5.000e-01,2.500e-01\n", 0.25, 100, codes);
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.items, 2);
+    EXPECT_EQ(codes[0], 102);
+    EXPECT_EQ(codes[1], 99);
+    EXPECT_EQ(codes[2], -7);
+}
+
 TEST(AsciiRecordText, BadItemAndBound) {
     std::vector<std::int32_t> codes(3, -7);
     const AsciiRecord bad = decodeAsciiRecord("x,0.1,oops,0.2", 0.1, 100, codes);
