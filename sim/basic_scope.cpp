@@ -44,7 +44,7 @@ void BasicScope::acquire() {
 }
 
 const CaptureFrame& BasicScope::frame() {
-    if (running_) acquire();
+    if (running_ && !holdFrame_) acquire();
     return frame_;
 }
 
@@ -136,8 +136,12 @@ bool BasicScope::measure(const QByteArray& keyword, int channel, int other,
         {"NDUTycycle", [](const TraceMeasurements& m) { return m.negativeDuty(); }},
     };
     if (keywordIs(keyword, "PPHAse") || keywordIs(keyword, "RPHase")) {
+        // Both channels of one acquisition.
+        frame();
+        holdFrame_ = true;
         const auto a = measureTrace(channel);
         const auto b = measureTrace(other);
+        holdFrame_ = false;
         *value = a && b ? a->phaseTo(*b) : std::nullopt;
         return true;
     }
@@ -170,6 +174,32 @@ double step125(double value, bool up) {
 }
 }  // namespace
 
+void BasicScope::autoscale() {
+    // Like the front-panel key: each channel's scale puts its peaks about three divisions from
+    // the centre, the time base shows about two periods, trigger on channel 1's mean, running.
+    for (int n : {1, 2}) {
+        ChannelSettings& c = channels_[std::size_t(n == 2)];
+        const ChannelSignal s = coupledSignal(*physics_, n, c.acCoupling, geometry_.acCutoff);
+        const double peak = std::abs(s.phasor) + std::abs(s.dc);
+        double scale = 2e-3 * c.probe;
+        while (scale < 10 * c.probe && scale * 3 < peak) scale = step125(scale, true);
+        c.scale = scale;
+        c.offset = -s.dc;
+        c.display = true;
+    }
+    const double f = physics_->source.on ? physics_->source.frequency : 0;
+    if (f > 0) {
+        double t = 2e-9;
+        while (t < 50 && t * geometry_.divisions < 2 / f) t = step125(t, true);
+        timeScale_ = t;
+    }
+    timePosition_ = 0;
+    trigger_.source = 1;
+    trigger_.rising = true;
+    trigger_.level = physics_->channel(1).dc;
+    running_ = true;
+}
+
 bool BasicScope::pressKey(const QByteArray& key) {
     const QByteArray k = key.toUpper();
     if (k == "RUN") {
@@ -178,8 +208,8 @@ bool BasicScope::pressKey(const QByteArray& key) {
     } else if (k == "SINGLE") {
         acquire();
         running_ = false;
-    } else if (k == "AUTO") {
-        running_ = true;
+    } else if (k == "AUTO" || k == "AUTO_SCALE") {
+        autoscale();
     } else if (k == "FORCE" || k == "TRIGFORCE") {
         // Force also hands the front panel back to the user.
         panelLocked_ = false;

@@ -68,6 +68,7 @@ class BasicScope : public ScpiInstrument {
     static bool channelParam(const QByteArray& p, int* channel);
     // ":MEAS:<item>? [CHANn[,CHANm]]" and ":KEY:<key>": the item or key is the last node.
     bool executeUnmatched(const ProgramUnit& unit) override;
+    void autoscale();
     // A front-panel key pressed remotely; false for a key this model does not have.
     virtual bool pressKey(const QByteArray& key);
 
@@ -83,6 +84,7 @@ class BasicScope : public ScpiInstrument {
     bool panelLocked_ = false;
     bool waiting_ = false;  // the last acquisition found no trigger in normal sweep
     std::uint64_t acquisitions_ = 0;
+    bool holdFrame_ = false;  // measurements of two channels share one acquisition
     CaptureFrame frame_;
 };
 

@@ -156,7 +156,7 @@ void Dso1000::install() {
         if (boolParam(r, 0, &v)) panelLocked_ = v;
     });
     on("KEY:LOCK?", [this](const Request&) { reply(panelLocked_ ? "ENABLE" : "DISABLE"); });
-    on("AUToscale", [this](const Request&) { running_ = true; });
+    on("AUToscale", [this](const Request&) { autoscale(); });
 }
 
 }  // namespace sim

@@ -94,7 +94,7 @@ void InfiniiVision::acquire() {
 }
 
 const CaptureFrame& InfiniiVision::frame() {
-    if (running_) acquire();
+    if (running_ && !holdFrame_) acquire();
     return frame_;
 }
 
@@ -587,8 +587,12 @@ void InfiniiVision::installMeasurements() {
     on("MEASure:PHASe?", [this](const Request& r) {
         MeasureArgs args;
         if (!measureArgs(r, &args)) return;
+        // Both channels of one acquisition.
+        frame();
+        holdFrame_ = true;
         const auto a = measureTrace(args.sources[0]);
         const auto b = measureTrace(args.sources[1]);
+        holdFrame_ = false;
         answerMeasurement(a && b ? a->phaseTo(*b) : std::nullopt);
     });
     on("MEASure:SOURce", [this](const Request& r) {

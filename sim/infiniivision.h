@@ -95,6 +95,7 @@ class InfiniiVision : public ScpiInstrument {
     int averageCount_ = 8;
     bool running_ = true;
     std::uint64_t acquisitions_ = 0;
+    bool holdFrame_ = false;  // measurements of two channels share one acquisition
     CaptureFrame frame_;
     Window frameWindow_;  // the time span the stored acquisition covers
     int waveformSource_ = 1;

@@ -213,6 +213,10 @@ TEST(Ds1000Z, ItemMeasurementsUseRigolNames) {
                 std::abs(p.channel(1).phasor) / std::sqrt(2.0), 0.02);
     EXPECT_NEAR(queryNumber(scope, ":MEAS:ITEM? FREQ,CHAN2"), 1000, 3);
     EXPECT_NEAR(queryNumber(scope, ":MEAS:ITEM? RPH"), -p.circuit.phaseDegrees(1000), 1.5);
+    send(scope, ":TRIG:EDGE:LEV 5");  // free run: the phase still comes from one acquisition
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(queryNumber(scope, ":MEAS:ITEM? RPH"), -p.circuit.phaseDegrees(1000), 1.5);
+    }
     EXPECT_EQ(query(scope, ":MEAS:ITEM? VAV,CHAN1"), "");
     EXPECT_EQ(query(scope, ":SYST:ERR?"), "-224,\"Illegal parameter value\"\n");
     EXPECT_EQ(query(scope, ":MEAS:VRMS? CHAN1"), "") << "no :MEAS:<item>? form on the DS1000Z";
@@ -280,6 +284,31 @@ TEST(Dso3000, ControlTransfersCarryHexTextInChunksOf255) {
     EXPECT_NEAR(hi, std::abs(bench->physics()->channel(1).phasor), yinc);
     host.write(":WAV:MEM?");
     EXPECT_EQ(host.readAll().trimmed().split(' ').size(), sim::Dso3000::kMemoryPoints);
+}
+
+// The window's buttons press the scope's keys: scales step along 1-2-5, autoscale fits the
+// signal so that measurements can be made.
+TEST(Dso3000, FrontPanelKeysStepScalesAndAutoscaleFitsTheSignal) {
+    auto bench = makeBench("dso3062a,33220a");
+    send(bench->resources()[1].message, "APPL:SIN 200, 6");
+    Dso3000Host host{bench->resources()[0].control};
+    const auto number = [&](const QByteArray& q) {
+        host.write(q);
+        return sim::parseScpiNumber(host.readAll().trimmed()).value_or(std::nan(""));
+    };
+    host.write(":KEY:CH1_SCALE_INC");
+    EXPECT_DOUBLE_EQ(number(":CHAN1:SCAL?"), 2);
+    host.write(":KEY:TIME_SCALE_DEC");
+    EXPECT_DOUBLE_EQ(number(":TIM:SCAL?"), 5e-4);
+    host.write(":KEY:NO_SUCH_KEY");
+    host.write(":SYST:ERR?");
+    EXPECT_TRUE(host.readAll().startsWith("-113"));
+    host.write(":KEY:AUTO_SCALE");
+    const double peak = std::abs(bench->physics()->channel(1).phasor);
+    const double scale = number(":CHAN1:SCAL?");
+    EXPECT_GE(3 * scale, peak);
+    EXPECT_LT(1.5 * scale, peak);
+    EXPECT_NEAR(number(":MEAS:FREQ? CHAN1"), 200, 1);
 }
 
 TEST(Dso3000, BadRequestsAndUnpluggingFailLikeLibusb) {

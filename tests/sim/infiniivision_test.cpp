@@ -237,6 +237,19 @@ TEST(InfiniiVision, NormalSweepHoldsTheLastRecordWithoutTrigger) {
     EXPECT_NE(query(b.scope, ":WAV:DATA?"), triggered) << "free run starts anywhere";
 }
 
+// Free-running, every acquisition starts at another phase: the phase between two channels is
+// still right because both come from the same acquisition.
+TEST(InfiniiVision, PhaseComesFromOneAcquisitionEvenWithoutTrigger) {
+    DefaultBench b;
+    b.sine(1000, 1.0);
+    send(b.scope, ":TIM:SCAL 5E-4");
+    send(b.scope, ":TRIG:LEV 3");  // above the peaks: auto sweep free-runs
+    const double expected = -b.bench->physics()->circuit.phaseDegrees(1000);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(queryNumber(b.scope, ":MEAS:PHAS? CHAN1,CHAN2"), expected, 1.0) << i;
+    }
+}
+
 TEST(InfiniiVision, SettingsReadBackAndUnknownHeadersQueueAnError) {
     DefaultBench b;
     struct Case {
