@@ -17,6 +17,9 @@ constexpr std::uint8_t kRequestDevDepMsgIn = 2;
 constexpr int kHeader = 12;
 
 constexpr std::uint8_t kToInterface = 0xA1;
+constexpr std::uint8_t kToEndpoint = 0xA2;
+constexpr std::uint8_t kInitiateAbortBulkIn = 3;
+constexpr std::uint8_t kCheckAbortBulkInStatus = 4;
 constexpr std::uint8_t kInitiateClear = 5;
 constexpr std::uint8_t kCheckClearStatus = 6;
 constexpr std::uint8_t kStatusOk = 0x01;
@@ -108,6 +111,35 @@ bool UsbtmcSession::clear() {
     pending_.clear();
     messageEnded_ = true;
     return status[0] == kStatusOk;
+}
+
+void UsbtmcSession::abortBulkIn() {
+    // After a failed read the device may still be sending the rest of its answer: have it
+    // drop that transfer, so the next answer starts with its own header.
+    readDeadline_ = nullptr;
+    const unsigned t = realTimeout();
+    std::uint8_t status[8] = {};
+    if (io_->controlIn(kToEndpoint, kInitiateAbortBulkIn, tag_, io_->bulkInAddress(), status, 2,
+                       t) < 1 ||
+        status[0] != kStatusOk) {
+        return;  // no transfer in progress, nothing to abort
+    }
+    const platform::Deadline deadline(timeoutMs_);
+    std::vector<std::uint8_t> drop(static_cast<std::size_t>(std::max(io_->bulkInPacketSize(), 16)));
+    for (;;) {
+        int got = 0;
+        // Reads what was already on its way, up to a short packet.
+        while (!deadline.expired() &&
+               io_->bulkIn(drop.data(), static_cast<int>(drop.size()), &got, t) == 0 &&
+               got == static_cast<int>(drop.size())) {
+        }
+        if (io_->controlIn(kToEndpoint, kCheckAbortBulkInStatus, 0, io_->bulkInAddress(), status, 8,
+                           t) < 1 ||
+            status[0] != kStatusPending || deadline.expired()) {
+            return;
+        }
+        platform::pauseBlocking(kClearPollMs);
+    }
 }
 
 qint64 UsbtmcSession::write(const QByteArray& message) {
@@ -237,7 +269,9 @@ std::int32_t UsbtmcSession::readWithin(const platform::Deadline& deadline, qsize
             // What arrived before the failure is handed out with it.
             const qsizetype take = qMin(maxBytes - out.size(), pending_.size());
             out += pending_.left(take);
-            pending_.remove(0, take);
+            pending_.clear();
+            messageEnded_ = true;
+            abortBulkIn();
             return status;
         }
         if (pending_.isEmpty()) {

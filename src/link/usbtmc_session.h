@@ -50,6 +50,7 @@ class UsbtmcSession : public VisaSession {
                             std::int32_t endStatus);
     std::int32_t fetch();
     std::uint8_t nextTag();
+    void abortBulkIn();
     unsigned realTimeout() const;
     int bulkInExact(std::uint8_t* data, int length, int* transferred);
 

@@ -21,6 +21,7 @@ struct UsbtmcLog {
     int hangs = 0;       // bulk-IN reads that waited for a short packet that never came
     int clearPolls = 0;  // CHECK_CLEAR_STATUS requests
     int haltsCleared = 0;
+    int abortsIn = 0;  // INITIATE_ABORT_BULK_IN requests
 
     // Behaviour.
     int packetSize = 512;

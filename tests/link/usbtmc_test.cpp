@@ -104,6 +104,13 @@ TEST_F(UsbtmcTest, FaultyAnswersFailWithoutOverrunOrHang) {
         EXPECT_EQ(s->readBytes(4096, out), c.status);
         EXPECT_EQ(out, c.kept);
         EXPECT_LE(out.size(), 4096);
+        // The failed read aborted the rest of the transfer: the next query is in step.
+        EXPECT_EQ(log->abortsIn, 1);
+        *log = UsbtmcLog{};
+        log->packetSize = 64;
+        ASSERT_EQ(s->write("*IDN?"), 5);
+        EXPECT_EQ(s->readText(1024, out), transport::kStatusTermChar);
+        EXPECT_TRUE(out.startsWith("RIGOL"));
     }
     // Nothing asked: the read gives up after its time-out.
     *log = UsbtmcLog{};
