@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -275,6 +276,33 @@ TEST_F(Fenetre, UnlockingReleasesTheFrontPanelOnce) {
     EXPECT_FALSE(form.UnLockAction->isEnabled());
     lit(20);
     EXPECT_TRUE(form.UnLockAction->isEnabled());
+    form.AcqAsauver = false;
+}
+
+TEST_F(Fenetre, ComingBackToTheWindowDuringAReadingOffersNoSecondReading) {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    bool lireActifPendantLecture = true;
+    const auto rampe = OscilloFactice::rampe(100);
+    // The driver lets events run while it waits: the window is activated again and the user
+    // asks for another reading in the middle of this one.
+    int lectures = 0;
+    oscillo.lecture = [&](TDataAgilent& d) {
+        if (lectures++ == 0) {
+            QEvent activation(QEvent::ActivationChange);
+            QCoreApplication::sendEvent(&form, &activation);
+            lireActifPendantLecture = form.DigitizeAction->isEnabled();
+            form.DigitizeAction->trigger();
+            form.DigitizeActionExecute();
+        }
+        rampe(d);
+    };
+    form.DigitizeActionExecute();
+    EXPECT_FALSE(lireActifPendantLecture);
+    EXPECT_EQ(oscillo.journal.count("lecture"), 1);
+    EXPECT_TRUE(form.DigitizeAction->isEnabled());
+    EXPECT_TRUE(form.AcqFaite);
     form.AcqAsauver = false;
 }
 
