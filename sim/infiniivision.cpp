@@ -308,7 +308,6 @@ void InfiniiVision::installTimebaseAndTrigger() {
         for (const char* m : {"MAIN", "WINDow", "XY", "ROLL"}) {
             if (keywordIs(r.param(0), m)) {
                 timeMode_ = QByteArray(m).left(4).toUpper();
-                if (timeMode_ == "WIND") timeMode_ = "WIND";
                 return;
             }
         }
@@ -364,7 +363,6 @@ void InfiniiVision::installTimebaseAndTrigger() {
         for (const char* m : {"AC", "DC", "LFReject"}) {
             if (keywordIs(r.param(0), m)) {
                 triggerCoupling_ = QByteArray(m).left(3).toUpper();
-                if (triggerCoupling_ == "LFR") triggerCoupling_ = "LFR";
                 return;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace sim {
 
@@ -223,17 +224,28 @@ std::optional<double> TraceMeasurements::overshoot() const {
 }
 
 std::optional<double> TraceMeasurements::phaseTo(const TraceMeasurements& other) const {
-    const auto t1 = firstRising();
     const auto p = period();
-    if (!t1 || !p) return std::nullopt;
-    std::optional<double> best;
-    for (const Edge& e : other.edges_) {
-        if (!e.rising) continue;
-        if (!best || std::abs(e.time - *t1) < std::abs(*best - *t1)) best = e.time;
+    if (!firstRising() || !p) return std::nullopt;
+    // Every rising edge of this trace paired with the nearest rising edge of the other; the
+    // delays are averaged as angles, so that noise on single edges averages out and a phase
+    // near ±180 does not average to 0.
+    double sumCos = 0, sumSin = 0;
+    int pairs = 0;
+    for (const Edge& mine : edges_) {
+        if (!mine.rising) continue;
+        std::optional<double> best;
+        for (const Edge& e : other.edges_) {
+            if (e.rising && (!best || std::abs(e.time - mine.time) < std::abs(*best - mine.time)))
+                best = e.time;
+        }
+        if (!best || std::abs(*best - mine.time) > *p / 2) continue;
+        const double radians = (*best - mine.time) / *p * 2 * std::numbers::pi;
+        sumCos += std::cos(radians);
+        sumSin += std::sin(radians);
+        ++pairs;
     }
-    if (!best) return std::nullopt;
-    double degrees = (*best - *t1) / *p * 360;
-    degrees = std::remainder(degrees, 360.0);
+    if (pairs == 0) return std::nullopt;
+    double degrees = std::atan2(sumSin, sumCos) * 180 / std::numbers::pi;
     if (degrees <= -180) degrees += 360;
     return degrees;
 }

@@ -44,8 +44,9 @@ class TraceMeasurements {
     std::optional<double> fallTime() const;
     std::optional<double> overshoot() const;  // percent
 
-    // (t of the rising edge of 'other' nearest the first rising edge of this trace − t of that
-    // edge) / period × 360, in (−180, 180]: positive when 'other' lags.
+    // (t of the rising edge of 'other' nearest a rising edge of this trace − t of that edge)
+    // / period × 360, averaged over the edges on screen, in (−180, 180]: positive when 'other'
+    // lags.
     std::optional<double> phaseTo(const TraceMeasurements& other) const;
 
     const std::vector<Edge>& edges() const { return edges_; }

@@ -93,6 +93,7 @@ void TAgilent::litVoieHexa(indiceVoieOsc voie, TLectureWav lectureWav) {
         stream.feed(chunk);
     }
     stream.finish();
+    if (stop) flush();
     if (stream.badTokens() > 0) informer(QStringLiteral("Erreur lecture"));
     if (stream.truncated()) noteTruncated();
     const int i = stream.samples();
@@ -164,9 +165,11 @@ bool TAgilent::litVoieOctets(indiceVoieOsc voie, TLectureWav lectureWav) {
             if (status != transport::kStatusMaxCount) break;
             platform::processEvents();
         }
-        // What follows the block (its line feed, or bytes past the announced count) must not
-        // answer the next query.
-        if (status == transport::kStatusMaxCount) {
+        // What follows the block (its line feed, or bytes past the announced count, or all the
+        // rest after a stop) must not answer the next query.
+        if (stop) {
+            io->clear();
+        } else if (status == transport::kStatusMaxCount) {
             QByteArray rest;
             for (int k = 0;
                  k < 4096 && io->readBytes(kReadChunk, rest) == transport::kStatusMaxCount &&
@@ -221,6 +224,7 @@ bool TAgilent::litVoieASCII(indiceVoieOsc voie, TLectureWav lectureWav) {
         platform::processEvents();
     }
 
+    if (stop && usb == oVisaCom && io) io->clear();
     TvoieOsc& v = voies[voie];
     // The text holds absolute volts.
     v.Origine = 0;

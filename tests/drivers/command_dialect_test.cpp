@@ -49,9 +49,31 @@ QByteArray identification(Family f) {
     return "";
 }
 
-// A scripted oscilloscope of the family; the answers a test needs are added to `scope`.
+// The simulated model of a family, where there is one.
+const char* simulatedModel(Family f) {
+    switch (f) {
+        case Family::Dso3000:
+            return "dso3062a";
+        case Family::Dso1000:
+            return "dso1002a";
+        case Family::InfiniiVision:
+            return "dsox2002a";
+        case Family::RigolDSZ:
+            return "ds1054z";
+        default:
+            return nullptr;
+    }
+}
+
+// The oscilloscope of a family: its simulated model, or with `scripted` (and for the families
+// no model covers) a scripted one to which a test adds the answers it needs through `scope`.
 struct FamilyBench {
-    explicit FamilyBench(Family f) {
+    explicit FamilyBench(Family f, bool scripted = false) {
+        if (!scripted && simulatedModel(f)) {
+            sim = std::make_unique<SimBench>(QString::fromLatin1(simulatedModel(f)));
+            sim->connectScope(0);
+            return;
+        }
         auto bench = std::make_unique<ScriptedBench>();
         if (f == Family::Dso3000) {
             control = bench->addControl(TAgilent::kVendorDso3000, TAgilent::kProductDso3000);
@@ -197,7 +219,7 @@ TEST(CommandDialect, RelabelledSessionExchangesNothingAndNeverHangs) {
 }
 
 TEST(CommandDialect, AnswersBecomeValues) {
-    FamilyBench b(Family::InfiniiVision);
+    FamilyBench b(Family::InfiniiVision, true);
     TAgilent& a = b.sim->agilent;
     struct Case {
         QByteArray answer;
@@ -233,7 +255,7 @@ TEST(CommandDialect, AnswersBecomeValues) {
 
 TEST(CommandDialect, StopEndsAWaitThatNeverCompletes) {
     for (Family f : {Family::InfiniiVision, Family::Dso1000}) {
-        FamilyBench b(f);
+        FamilyBench b(f, true);
         TAgilent& a = b.sim->agilent;
         b.scope->replace("*OPC?", "0\n");
         int polls = 0;
@@ -322,27 +344,40 @@ TEST(GeneratorDialect, SettingsAreClamped) {
     EXPECT_EQ(gbf.Veff(), 0.02);
 }
 
-TEST(GeneratorDialect, ExternalGeneratorSequenceAndBoundedWait) {
-    auto bench = std::make_unique<ScriptedBench>();
-    ScriptedInstrument* generator = bench->addMessage("USB0::0x0957::0x0407::SCRIPT2::0::INSTR");
-    generator->answer("*IDN?", "Agilent Technologies,33220A,MY44000000,2.02-2.02-22-2\n");
-    SimBench sim(std::move(bench));
+TEST(GeneratorDialect, ExternalGeneratorSequence) {
+    SimBench sim("33220a");
     sim.connectGenerator(0);
     ASSERT_TRUE(sim.gbf.getOpen());
     QList<QByteArray> sent = sim.bench().received(0);
     sent.removeAll("*OPC?");
     EXPECT_EQ(sent, (QList<QByteArray>{"*IDN?", "*RST", "OUTP:LOAD INF", "OUTP:SYNC ON",
                                        "VOLT:UNIT VRMS", "APPL:SIN 1.000E+3, 5.000"}));
+    sim.gbf.setFrequence(2e7);
+    sim.gbf.setVeff(0.5);
+    sim.bench().received(0).clear();
+    sim.gbf.sinus(false);
+    sim.gbf.unLock();
+    sent = sim.bench().received(0);
+    sent.removeAll("*OPC?");
+    EXPECT_EQ(sent, (QList<QByteArray>{"APPL:SIN 1.000E+7, 5.000E-1", ":SYST:KLOC OFF"}));
+}
 
-    // A generator that never completes: eleven polls, then a clear.
+TEST(GeneratorDialect, GeneratorThatNeverCompletesIsCleared) {
+    auto bench = std::make_unique<ScriptedBench>();
+    ScriptedInstrument* generator = bench->addMessage("USB0::0x0957::0x0407::SCRIPT2::0::INSTR");
+    generator->answer("*IDN?", "Agilent Technologies,33220A,MY44000000,2.02-2.02-22-2\n");
+    SimBench sim(std::move(bench));
+    sim.connectGenerator(0);
+    ASSERT_TRUE(sim.gbf.getOpen());
+    // Eleven polls, then a clear.
     generator->replace("*OPC?", "0\n");
     sim.bench().received(0).clear();
+    const int clearsBefore = sim.bench().clears(0);
     sim.gbf.sinus(false);
     const QList<QByteArray>& polled = sim.bench().received(0);
     EXPECT_EQ(polled.count("*OPC?"), TGBF::kOpcPolls);
     EXPECT_EQ(polled.front(), "APPL:SIN 1.000E+3, 5.000");
-    sim.gbf.unLock();
-    EXPECT_EQ(sim.bench().received(0).back(), ":SYST:KLOC OFF");
+    EXPECT_EQ(sim.bench().clears(0) - clearsBefore, 1);
 }
 
 }  // namespace

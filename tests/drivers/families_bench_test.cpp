@@ -1,6 +1,8 @@
 // The DSO1000, Rigol DS1000Z and DSO3000 readers end to end against their simulated models.
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
+#include <QTimer>
 #include <cmath>
 #include <complex>
 
@@ -85,6 +87,32 @@ TEST(Dso1000Bench, ShortBlockIsReadAgainAsText) {
     EXPECT_EQ(formats, (QList<QByteArray>{":WAV:FORM BYTE", ":WAV:FORM ASCII", ":WAV:FORM BYTE"}));
     // The count is the last channel's; channel 1 came back whole from the text form.
     expectBenchSignals(sim, 600);
+}
+
+TEST(Dso1000Bench, StopEndsTheReadingAndKeepsWhatArrived) {
+    SimBench sim("dso1002a,33220a,rc-lowpass");
+    setUp(sim);
+    TAgilent& a = sim.agilent;
+    QProgressBar bar;
+    a.ProgressBar = &bar;
+    // The window's stop control, pressed once the reading has started and the interface runs.
+    int events = 0;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (++events == 3) a.stop = true;
+    });
+    press.start(0);
+    sim.takeScopeCommands();
+    EXPECT_TRUE(a.litValeurs(wMemory));
+    a.ProgressBar = nullptr;
+    EXPECT_TRUE(a.stop);
+    const QList<QByteArray> sent = sim.takeScopeCommands();
+    EXPECT_FALSE(sent.contains(":CHAN2:DISP?"));
+    EXPECT_LE(a.NbrePoints, 10240);
+    EXPECT_EQ(a.fin, static_cast<indiceVecteurOsc>(a.NbrePoints - 1));
+    EXPECT_EQ(bar.maximum(), 20000);
+    // The block left behind by the stop does not answer the next query.
+    EXPECT_EQ(a.getString("*OPC?"), "1");
 }
 
 TEST(RigolBench, WindowedByteBlocks) {

@@ -204,6 +204,28 @@ TEST(InfiniiVision, MeasurementsOfAKnownSignalAreWithinScopeAccuracy) {
     }
 }
 
+// With noise, the hysteresis keeps crossings from multiplying: frequency and phase hold, the
+// RMS grows as noise adds in quadrature.
+TEST(InfiniiVision, NoisySignalsMeasureLikeOnARealScope) {
+    auto bench = makeBench("dsox2002a,33220a,noise=10m,seed=9");
+    auto* scope = bench->resources()[0].message;
+    auto* gen = bench->resources()[1].message;
+    send(gen, "OUTP:LOAD INF");
+    send(gen, "APPL:SIN 1000, 2");
+    send(scope, ":TIM:SCAL 5E-4");
+    send(scope, ":CHAN1:SCAL 0.5");
+    send(scope, ":CHAN2:SCAL 0.5");
+    const sim::BenchPhysics& p = *bench->physics();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(queryNumber(scope, ":MEAS:FREQ? CHAN1"), 1000, 5);
+        EXPECT_NEAR(queryNumber(scope, ":MEAS:PHAS? CHAN1,CHAN2"), -p.circuit.phaseDegrees(1000),
+                    2);
+        const double signal = std::abs(p.channel(2).phasor) / std::sqrt(2.0);
+        EXPECT_NEAR(queryNumber(scope, ":MEAS:VRMS? DISP,AC,CHAN2"),
+                    std::sqrt(signal * signal + 0.01 * 0.01), 0.01);
+    }
+}
+
 TEST(InfiniiVision, ImpossibleMeasurementsAnswerNinePointNineE37) {
     DefaultBench b;
     b.sine(100, 1.0);
