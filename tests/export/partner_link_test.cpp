@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "export/document_tc3.h"
 #include "export/form_dde.h"
 #include "partner_fixture.h"
 #include "platform/clipboard.h"
@@ -132,6 +134,19 @@ TEST_F(PartnerLink, FileLoadNamesTheFileAndLeavesTheClipboard) {
     ASSERT_TRUE(ordersHold(macroTracella(eFileLoad, path)));
     EXPECT_EQ(platform::clipboardText(), QStringLiteral("déjà là"));
     EXPECT_FALSE(QFile::exists(QDir(env.output()).filePath(QStringLiteral("clip-1.txt"))));
+}
+
+TEST_F(PartnerLink, StoredCurvesDocumentIsWrittenThenOpenedByThePartner) {
+    startPartner();
+    TFormDDE link;  // the link of the run
+    const PageCourbes courante{{0.5, 1.5e-5}, {-1, 2.5e7}};
+    ASSERT_TRUE(envoieCourbesStockees(env.dir.path(), "V1", "V2", courante, {courante}));
+    const QString path = QDir(env.dir.path()).filePath(QStringLiteral("DSO.tc3"));
+    ASSERT_TRUE(ordersHold(macroTracella(eFileLoad, path)));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), documentCourbes("V1", "V2", QCoreApplication::applicationFilePath(),
+                                              courante, {courante}));
 }
 
 TEST_F(PartnerLink, OneLineMacroBringsTheProgramForward) {
