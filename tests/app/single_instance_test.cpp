@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLocalServer>
 #include <QProcess>
 #include <QToolButton>
 #include <QUuid>
@@ -79,6 +80,8 @@ TEST(SingleInstance, TwoStartsOfTheProgramTheSecondEndsAtOnce) {
     first.terminate();
     if (!first.waitForFinished(10000)) first.kill();
     first.waitForFinished();
+    // A terminated program cannot remove its socket file.
+    QLocalServer::removeServer(channel);
 }
 
 }  // namespace
