@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -18,6 +17,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "export/export_file.h"
 #include "platform/decimal.h"
 #include "quantities/folders.h"
 #include "quantities/messages.h"
@@ -309,15 +309,11 @@ bool TDSOX2000OscilloForm::SaveData(const QString& nomFichier) {
     const OptionsCsvDSOX options = optionsCSV ? optionsCSV() : OptionsCsvDSOX{};
     const QByteArray csv =
         csvDSOX(oscillo_, options.separateur, platform::decimalSeparator(), options.dataOnly);
-    QFile f(nomFichier);
-    const bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-                    f.write(csv) == csv.size() && f.flush();
-    f.close();
+    // The old file stays whole until the new one is complete; a failure is shown to the user
+    // and the acquisition stays marked unsaved.
+    const bool ok = ecritFichierExport(nomFichier, csv);
     Oscillo->update();
-    if (!ok) {
-        informer(messageErreurEcriture(nomFichier));
-        return false;
-    }
+    if (!ok) return false;
     AcqAsauver = false;
     return true;
 }

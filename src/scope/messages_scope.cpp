@@ -13,7 +13,3 @@ bool confirmeTitre(const QString& titre, const QString& question) {
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
-
-QString messageErreurEcriture(const QString& nomFichier) {
-    return QStringLiteral("Erreur d'écriture du fichier ") + nomFichier;
-}

@@ -7,6 +7,3 @@
 // A question with a title of its own and the buttons Yes, No and Cancel; true only for Yes.
 // Goes through the program's dialog responder when one is installed (tests).
 bool confirmeTitre(const QString& titre, const QString& question);
-
-// The message shown when a file cannot be written.
-QString messageErreurEcriture(const QString& nomFichier);

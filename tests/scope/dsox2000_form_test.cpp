@@ -222,7 +222,7 @@ TEST_F(Fenetre, AFileThatCannotBeWrittenSaysSoAndKeepsTheAcquisitionUnsaved) {
     testing_support::DialogRecorder boites;
     EXPECT_FALSE(form.SaveData(dossier.filePath("absent/essai.csv")));
     ASSERT_EQ(boites.texts().size(), 1);
-    EXPECT_TRUE(boites.texts()[0].startsWith("Erreur d'écriture du fichier"));
+    EXPECT_TRUE(boites.texts()[0].startsWith("Erreur d'entrée/sortie : le fichier"));
     EXPECT_TRUE(form.AcqAsauver);
     EXPECT_TRUE(form.TracellaAction->isEnabled());
 }
