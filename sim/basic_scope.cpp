@@ -97,6 +97,19 @@ QByteArray BasicScope::measurementAnswer(std::optional<double> value) const {
     return value && std::isfinite(*value) ? number(*value) : dialect_.invalid;
 }
 
+void BasicScope::installWaveformSource() {
+    on("WAVeform:SOURce", [this](const Request& r) {
+        int c = 0;
+        if (channelParam(r.param(0), &c)) {
+            waveformSource_ = c;
+        } else {
+            badParameter();
+        }
+    });
+    on("WAVeform:SOURce?",
+       [this](const Request&) { reply("CHAN" + QByteArray::number(waveformSource_)); });
+}
+
 bool BasicScope::channelParam(const QByteArray& p, int* channel) {
     const QByteArray u = p.trimmed().toUpper();
     for (int n : {1, 2}) {

@@ -66,6 +66,8 @@ class BasicScope : public ScpiInstrument {
     // false when the keyword is unknown.
     bool measure(const QByteArray& keyword, int channel, int other, std::optional<double>* value);
     static bool channelParam(const QByteArray& p, int* channel);
+    // :WAVeform:SOURce CHANn and its query, on waveformSource_.
+    void installWaveformSource();
     // ":MEAS:<item>? [CHANn[,CHANm]]" and ":KEY:<key>": the item or key is the last node.
     bool executeUnmatched(const ProgramUnit& unit) override;
     void autoscale();
@@ -73,6 +75,8 @@ class BasicScope : public ScpiInstrument {
     virtual bool pressKey(const QByteArray& key);
 
     const BenchPhysics* physics_;
+    // The channel that :WAVeform:DATA? and the preamble describe.
+    int waveformSource_ = 1;
     Geometry geometry_;
     Dialect dialect_;
     std::array<ChannelSettings, 2> channels_;

@@ -122,16 +122,7 @@ bool Ds1000Z::measureItem(const Request& r) {
 }
 
 void Ds1000Z::install() {
-    on("WAVeform:SOURce", [this](const Request& r) {
-        int c = 0;
-        if (channelParam(r.param(0), &c)) {
-            waveformSource_ = c;
-        } else {
-            badParameter();
-        }
-    });
-    on("WAVeform:SOURce?",
-       [this](const Request&) { reply("CHAN" + QByteArray::number(waveformSource_)); });
+    installWaveformSource();
     on("WAVeform:MODE", [this](const Request& r) {
         if (keywordIs(r.param(0), "NORMal")) {
             mode_ = Mode::Normal;

@@ -27,7 +27,6 @@ class Ds1000Z : public BasicScope {
     // Measurements go through :MEAS:ITEM? only; front-panel keys remain.
     bool executeUnmatched(const ProgramUnit& unit) override;
 
-    int waveformSource_ = 1;
     Mode mode_ = Mode::Normal;
     bool ascii_ = false;
     int start_ = 1;

@@ -96,16 +96,7 @@ QByteArray Dso1000::data() {
 }
 
 void Dso1000::install() {
-    on("WAVeform:SOURce", [this](const Request& r) {
-        int c = 0;
-        if (channelParam(r.param(0), &c)) {
-            waveformSource_ = c;
-        } else {
-            badParameter();
-        }
-    });
-    on("WAVeform:SOURce?",
-       [this](const Request&) { reply("CHAN" + QByteArray::number(waveformSource_)); });
+    installWaveformSource();
     on("WAVeform:FORMat", [this](const Request& r) {
         if (keywordIs(r.param(0), "BYTE")) {
             ascii_ = false;

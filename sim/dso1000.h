@@ -25,7 +25,6 @@ class Dso1000 : public BasicScope {
     QByteArray preamble();
     QByteArray data();
 
-    int waveformSource_ = 1;
     bool ascii_ = false;
     PointsMode pointsMode_ = PointsMode::Normal;
     int points_ = 600;

@@ -60,16 +60,7 @@ QByteArray Dso3000::hexRecord(Record record) {
 }
 
 void Dso3000::install() {
-    on("WAVeform:SOURce", [this](const Request& r) {
-        int c = 0;
-        if (channelParam(r.param(0), &c)) {
-            waveformSource_ = c;
-        } else {
-            badParameter();
-        }
-    });
-    on("WAVeform:SOURce?",
-       [this](const Request&) { reply("CHAN" + QByteArray::number(waveformSource_)); });
+    installWaveformSource();
     on("WAVeform:XORigin?",
        [this](const Request&) { reply(number(screenWindow(kScreenPoints).t0)); });
     on("WAVeform:XINCrement?",

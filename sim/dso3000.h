@@ -25,7 +25,6 @@ class Dso3000 : public BasicScope {
     void install();
     QByteArray hexRecord(Record record);
 
-    int waveformSource_ = 1;
     bool beep_ = true;
 };
 
