@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -47,8 +49,14 @@ QToolButton* bouton(QWidget* parent, const QString& caption, QStyle::StandardPix
                     const QString& longHint = {}) {
     auto* b = new QToolButton(parent);
     b->setText(caption);
-    b->setIcon(parent->style()->standardIcon(picture));
-    b->setIconSize(QSize(24, 24));
+    // Some standard pictures exist only in 16 pixels; bring every one to the same size so that
+    // the captions stay on one line across the band.
+    const QSize taille(24, 24);
+    QPixmap image = parent->style()->standardIcon(picture).pixmap(taille);
+    if (image.size() != taille)
+        image = image.scaled(taille, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    b->setIcon(QIcon(image));
+    b->setIconSize(taille);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFixedSize(104, 50);
     b->setAutoRaise(false);
