@@ -143,6 +143,9 @@ class TAgilent : public TLiaisonOsc {
     bool litValeursDSO3000(TLectureWav lectureWav);
     void litVoieHexa(indiceVoieOsc voie, TLectureWav lectureWav);
     bool litValeursDSO1000(TLectureWav lectureWav);
+    // Selects the channel and the data format, reads the preamble and asks for the data; false
+    // (with the conversion message) when the preamble cannot be read.
+    bool demandeDonneesDSO1000(indiceVoieOsc voie, const QByteArray& format);
     bool litVoieOctets(indiceVoieOsc voie, TLectureWav lectureWav);
     bool litVoieASCII(indiceVoieOsc voie, TLectureWav lectureWav);
     int litVoieRigol(indiceVoieOsc voie, int points);

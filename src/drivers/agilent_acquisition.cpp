@@ -132,12 +132,10 @@ bool TAgilent::litValeursDSO1000(TLectureWav lectureWav) {
     return true;
 }
 
-bool TAgilent::litVoieOctets(indiceVoieOsc voie, TLectureWav lectureWav) {
-    const int expected = expectedDso1000(lectureWav);
-    const int base = (voie - 1) * expected;
+bool TAgilent::demandeDonneesDSO1000(indiceVoieOsc voie, const QByteArray& format) {
     send(":WAV:SOUR " + chan(voie));
     waitOPC();
-    send(":WAV:FORM BYTE");
+    send(format);
     codage = kCodageOctet;
     if (!litPreambule(voie)) {
         messageLecture = kErreurConversion;
@@ -145,6 +143,13 @@ bool TAgilent::litVoieOctets(indiceVoieOsc voie, TLectureWav lectureWav) {
     }
     send(":WAV:DATA?");
     platform::pauseResponsive(1000);
+    return true;
+}
+
+bool TAgilent::litVoieOctets(indiceVoieOsc voie, TLectureWav lectureWav) {
+    const int expected = expectedDso1000(lectureWav);
+    const int base = (voie - 1) * expected;
+    if (!demandeDonneesDSO1000(voie, ":WAV:FORM BYTE")) return false;
 
     ByteBlockStream block(voies[voie].valeurInt, expected);
     block.onProgress([this, base](int i) {
@@ -194,16 +199,7 @@ bool TAgilent::litVoieOctets(indiceVoieOsc voie, TLectureWav lectureWav) {
 }
 
 bool TAgilent::litVoieASCII(indiceVoieOsc voie, TLectureWav lectureWav) {
-    send(":WAV:SOUR " + chan(voie));
-    waitOPC();
-    send(":WAV:FORM ASCII");
-    codage = kCodageOctet;
-    if (!litPreambule(voie)) {
-        messageLecture = kErreurConversion;
-        return false;
-    }
-    send(":WAV:DATA?");
-    platform::pauseResponsive(1000);
+    if (!demandeDonneesDSO1000(voie, ":WAV:FORM ASCII")) return false;
     const int base = (voie - 1) * expectedDso1000(lectureWav);
 
     // About 12 characters per sample ("-1.234e-01,"); 65536 samples never need more than this.
