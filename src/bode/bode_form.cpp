@@ -56,7 +56,9 @@ TBodeForm::TBodeForm(TAgilent& agilent, TGBF& gbf, QWidget* parent)
       gbf_(gbf),
       interne_(agilent),
       externe_(gbf),
-      balayage_(agilent, externe_) {
+      balayage_(agilent, externe_),
+      oscillo_(agilent),
+      GrapheOsc([this] { return oscillo_.trace(); }) {
     setWindowTitle(QStringLiteral("Diagramme de Bode auto"));
     creeActions();
 
@@ -67,6 +69,8 @@ TBodeForm::TBodeForm(TAgilent& agilent, TGBF& gbf, QWidget* parent)
     GBFLabel = etiquetteGrasse(QString(), Qt::red, this);
     OscilloBis = new QWidget(this);
     OscilloBis->setMinimumHeight(200);
+    OscilloBis->installEventFilter(this);
+    GrapheOsc.PaintBox = OscilloBis;
     Oscillo = new QWidget(this);
     Oscillo->setAutoFillBackground(false);
     Oscillo->setMinimumSize(400, 250);

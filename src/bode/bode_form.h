@@ -8,6 +8,8 @@
 #include "bode/balayage_bode.h"
 #include "bode/generateur_bode.h"
 #include "bode/texte_bode.h"
+#include "scope/grapheosc.h"
+#include "scope/oscillo_agilent.h"
 
 class QAction;
 class QCheckBox;
@@ -139,6 +141,13 @@ class TBodeForm : public QWidget {
     GenerateurInterne interne_;
     GenerateurExterne externe_;
     TBalayageBode balayage_;
+    OscilloAgilent oscillo_;
+
+  public:
+    // The scope's screen as the DSO3000 last sent it (the phase is computed from it there).
+    TgrapheOsc GrapheOsc;
+
+  private:
     std::unique_ptr<TAideBodeForm> aide_;
     bool misEnPlace_ = false;    // the instruments were set up since the window was shown
     bool mesurePrevue_ = false;  // a step is queued or running

@@ -100,6 +100,7 @@ void TBodeForm::mesurePoint() {
     const int mesures = balayage_.nombreMesures();
     const IssuePas issue = balayage_.pas();
     enPas_ = false;
+    if (OscilloBis->isVisible()) OscilloBis->update();
     montreNiveau();
     if (balayage_.nombreMesures() != mesures) montreMesure(balayage_.derniere());
     switch (issue) {
@@ -302,6 +303,10 @@ void TBodeForm::BodeManuelCBClick() {
 bool TBodeForm::eventFilter(QObject* watched, QEvent* e) {
     if (watched == FrequenceTB && e->type() == QEvent::MouseButtonRelease) {
         QMetaObject::invokeMethod(this, &TBodeForm::TrackBarMouseUp, Qt::QueuedConnection);
+    } else if (watched == OscilloBis && e->type() == QEvent::Paint) {
+        QPainter p(OscilloBis);
+        GrapheOsc.DrawG(p);
+        return true;
     } else if (watched == Oscillo && e->type() == QEvent::Paint) {
         QPainter p(Oscillo);
         p.fillRect(Oscillo->rect(), Qt::black);

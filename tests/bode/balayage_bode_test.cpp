@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Bancs, BalayageComplet,
                                            Balayage{"dsox2002a,33220a,rc-highpass", 100, 100000},
                                            Balayage{"dso1002a,33220a,rc-lowpass", 100, 100000},
                                            Balayage{"dso1002a,33220a,rc-highpass", 100, 100000},
+                      Balayage{"dso3062a,33220a,rc-lowpass", 100, 100000},
                                            Balayage{"dsox2002a,rlc-bandpass,r=100", 500, 50000},
                                            Balayage{"ds1054z,33220a,rlc-bandpass,r=100", 500,
                                                     50000}));
