@@ -19,6 +19,7 @@
 #include "link/liaison.h"
 #include "platform/clock.h"
 #include "sim/bench.h"
+#include "simlink/simulated_link.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ Run sweep() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    simlink::ScopedSimulatedBackend simulated;
     platform::setTimeScale(1e-9);
     std::vector<Run> runs;
     for (int i = 0; i < kRuns; ++i) runs.push_back(sweep());

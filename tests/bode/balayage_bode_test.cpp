@@ -7,7 +7,6 @@
 #include <iostream>
 
 #include "fixtures/banc_bode.h"
-#include "sim/scpi_instrument.h"
 
 using bode_test::balaie;
 using bode_test::BancBode;
@@ -16,8 +15,11 @@ using bode_test::ecart;
 namespace {
 
 // Where channel 2 is read over at least two divisions of the finest scale, the converter's
-// step is small against the signal: the gain and the phase must then match the circuit.
-constexpr double kToleranceGainDb = 0.3;
+// step is small against the signal: the gain and the phase must then match the circuit. The
+// gain's bound is set by the RMS readings themselves: each family's RMS is taken over the
+// screen, and the 1-2-5 time base shows between two and five periods, rarely a whole number of
+// them; the missing part of a period moves each channel's reading by up to a few per cent.
+constexpr double kToleranceGainDb = 0.6;
 constexpr double kTolerancePhase = 2.0;
 constexpr double kV2Lisible = 0.02;
 // No sweep of these tests needs more steps (points plus range changes).
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Bancs, BalayageComplet,
                                            Balayage{"dsox2002a,33220a,rc-highpass", 100, 100000},
                                            Balayage{"dso1002a,33220a,rc-lowpass", 100, 100000},
                                            Balayage{"dso1002a,33220a,rc-highpass", 100, 100000},
-                      Balayage{"dso3062a,33220a,rc-lowpass", 100, 100000},
+                                           Balayage{"dso3062a,33220a,rc-lowpass", 100, 100000},
                                            Balayage{"dsox2002a,rlc-bandpass,r=100", 500, 50000},
                                            Balayage{"ds1054z,33220a,rlc-bandpass,r=100", 500,
                                                     50000}));
@@ -228,21 +230,23 @@ TEST(BalayageBode, AnUnmeasurablePointStopsTheSweepAndStartResumesIt) {
     EXPECT_GT(b.points().size(), avant + 3);
 }
 
-TEST(BalayageBode, ARefusedReadingIsAnErrorNotZero) {
-    BancBode banc(QStringLiteral("dsox2002a,33220a,rc-lowpass"));
-    ASSERT_TRUE(banc.ouvert());
-    TBalayageBode b(banc.agilent, banc.generateur());
-    b.setReglages(reglages(100, 1000));
-    ASSERT_TRUE(b.demarre());
-    const double niveau = b.veff();
-    const double calibre = b.calibreV1();
-    // During the settling wait the scope is made to answer its next query with noise: the
-    // channel 1 reading.
-    QTimer::singleShot(0, [&] { banc.banc().instrument(0)->faults().garbageNextAnswer = true; });
-    EXPECT_EQ(b.pas(), IssuePas::erreur);
-    EXPECT_TRUE(b.points().empty());
-    EXPECT_DOUBLE_EQ(b.veff(), niveau);
-    EXPECT_DOUBLE_EQ(b.calibreV1(), calibre);
+TEST(BalayageBode, AnUnreadableChannelOneIsAnErrorNotZero) {
+    for (const char* description : {"dsox2002a,33220a,rc-lowpass", "dso1002a,33220a,rc-lowpass",
+                                    "ds1054z,33220a,rc-lowpass"}) {
+        BancBode banc(QString::fromLatin1(description));
+        ASSERT_TRUE(banc.ouvert());
+        TBalayageBode b(banc.agilent, banc.generateur());
+        b.setReglages(reglages(100, 1000));
+        ASSERT_TRUE(b.demarre());
+        const double niveau = b.veff();
+        // Channel 1 clipped by a scale far too fine: the scope gives no RMS value for it.
+        banc.agilent.ChanCommand("SCAL 0.01", 1);
+        EXPECT_EQ(b.pas(), IssuePas::erreur) << description;
+        EXPECT_FALSE(b.message().isEmpty());
+        EXPECT_TRUE(b.points().empty());
+        EXPECT_DOUBLE_EQ(b.veff(), niveau);
+        EXPECT_DOUBLE_EQ(banc.generateur().Veff(), niveau);
+    }
 }
 
 TEST(BalayageBode, StopIsHonouredBetweenStepsAndDuringTheSettlingWait) {
