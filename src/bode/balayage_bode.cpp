@@ -6,7 +6,9 @@
 
 #include "bode/generateur_bode.h"
 #include "drivers/agilent.h"
+#include "drivers/mesures_partagees.h"
 #include "platform/clock.h"
+#include "quantities/ladder.h"
 
 namespace {
 
@@ -20,7 +22,11 @@ bool memeEchelle(double a, double b) {
 }  // namespace
 
 TBalayageBode::TBalayageBode(TAgilent& agilent, GenerateurBode& generateur)
-    : agilent_(agilent), generateur_(&generateur) {}
+    : agilent_(agilent), generateur_(&generateur) {
+    modeles_[0].CalculIncertitude = ciTensionEff;
+    modeles_[1].CalculIncertitude = ciTensionEff;
+    modeles_[2].CalculIncertitude = ciPhase;
+}
 
 void TBalayageBode::attend(qint64 ms) {
     const platform::Deadline fin(ms);
@@ -167,10 +173,31 @@ TBalayageBode::Reglage TBalayageBode::regleEchelles(double v1, double v2) {
     return Reglage::aucun;
 }
 
-void TBalayageBode::calculeIncertitudes(PointBode& p) const {
-    p.incertitudeV1 = 0;
-    p.incertitudeV2 = 0;
-    p.incertitudePhase = 0;
+// Each reading's uncertainty with the model of the scope's family, from this sweep's own
+// settings: the channel's scale, the time base this step set and the generator's frequency.
+// The spread of repeated readings is not folded in (one reading per point), whatever the CSV
+// options say for the multimeter; the values shared with the multimeter are put back.
+void TBalayageBode::calculeIncertitudes(PointBode& p) {
+    const double baseAvant = baseDeTemps;
+    const double frequenceAvant = frequenceMesuree;
+    baseDeTemps = calibreTemps(p.frequence);
+    frequenceMesuree = p.frequence;
+    modeles_[0].setReglagesVoie(calibre1_, 0);
+    modeles_[1].setReglagesVoie(calibre2_, 0);
+    const double valeurs[3] = {p.v1, p.v2, p.phase};
+    double* incertitudes[3] = {&p.incertitudeV1, &p.incertitudeV2, &p.incertitudePhase};
+    for (std::size_t k = 0; k < modeles_.size(); ++k) {
+        Tvoie& m = modeles_[k];
+        m.valeurCourante = valeurs[k];
+        if (agilent_.infiniVision)
+            m.SetIncertitudeDSOX(0);
+        else
+            m.SetIncertitude(0);
+        m.stat.reset();
+        *incertitudes[k] = std::isnan(valeurs[k]) ? 0.0 : m.incertitudeCourante;
+    }
+    baseDeTemps = baseAvant;
+    frequenceMesuree = frequenceAvant;
     p.incertitudeGain = p.gain * std::hypot(p.incertitudeV1 / p.v1, p.incertitudeV2 / p.v2);
 }
 
@@ -261,6 +288,22 @@ IssuePas TBalayageBode::pas() {
         reglages_.pasManuel ? frequenceCourante_ + reglages_.pas : frequenceCourante_ * multFreq_;
     if (frequenceCourante_ <= 1.05 * reglages_.frequenceMaxi) return IssuePas::suite;
     return finit(IssuePas::termine);
+}
+
+bool TBalayageBode::elargitAxeGain(double g, double& maxi, double& miniLog) {
+    if (!(g > 0) || !std::isfinite(g)) return false;
+    const double p = std::pow(10.0, std::floor(std::log10(g)));
+    const double d = std::floor(g / p);
+    bool change = false;
+    if (g > maxi) {
+        maxi = (d + 1) * p;
+        change = true;
+    }
+    if (g < miniLog) {
+        miniLog = std::max(d > 1 ? (d - 1) * p : 0.9 * p, 1e-6);
+        change = true;
+    }
+    return change;
 }
 
 double TBalayageBode::pasBorne(double pas, double mini, double maxi) {

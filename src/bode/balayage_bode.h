@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <functional>
 #include <vector>
+
+#include "measure/voie.h"
 
 class TAgilent;
 class GenerateurBode;
@@ -40,7 +43,8 @@ enum class IssuePas {
 // fixed step). Waits keep the interface responsive and end at once on stop().
 class TBalayageBode {
   public:
-    static constexpr int kMaxPoints = 257;
+    // The point tables of the graph's quantities.
+    static constexpr int kMaxPoints = kPointsMax;
     // Range changes allowed at one frequency before the point is declared unmeasurable.
     static constexpr int kMaxReglages = 24;
     static constexpr double kEchelleMin = 0.01;  // V/div, the finest scale the drivers send
@@ -105,12 +109,16 @@ class TBalayageBode {
     // The fixed step kept within [span / 8, and what fills at most the tables].
     static double pasBorne(double pas, double mini, double maxi);
 
+    // The gain axis widened to show a gain g: a maximum above it, a logarithmic minimum below
+    // it, each on the first digit of g (never below 1e-6). False when nothing changed.
+    static bool elargitAxeGain(double g, double& maxi, double& miniLog);
+
   private:
     enum class Reglage { aucun, refait, impossible };
     void attend(qint64 ms);
     void envoieNiveau(double veff);
     Reglage regleEchelles(double v1, double v2);
-    void calculeIncertitudes(PointBode& p) const;
+    void calculeIncertitudes(PointBode& p);
     void adapteRapport(double gain);
     IssuePas finit(IssuePas issue);
 
@@ -128,4 +136,6 @@ class TBalayageBode {
     int reglagesFaits_ = 0;
     int mesures_ = 0;
     QString message_;
+    // V1, V2 and the phase as the uncertainty models see them.
+    std::array<Tvoie, 3> modeles_;
 };

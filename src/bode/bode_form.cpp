@@ -120,6 +120,7 @@ TBodeForm::TBodeForm(TAgilent& agilent, TGBF& gbf, QWidget* parent)
     connect(BodeManuelCB, &QCheckBox::clicked, this, &TBodeForm::BodeManuelCBClick);
     connect(dbCB, &QCheckBox::clicked, this, &TBodeForm::dbCBClick);
 
+    InitVoies();
     balayage_.afficheInfo = [this](const QString& t) { afficheInfo(t); };
     envoiTracella = [](Tenvoi ordre, const QList<QByteArray>& lignes) {
         TFormDDE::instance().Execute(ordre, lignes, QString());
@@ -139,6 +140,42 @@ TBodeForm::TBodeForm(TAgilent& agilent, TGBF& gbf, QWidget* parent)
 TBodeForm::~TBodeForm() {
     balayage_.arrete();
     if (agilent_.ProgressBar == ProgressBar) agilent_.ProgressBar = nullptr;
+}
+
+void TBodeForm::InitVoies() {
+    const auto decrit = [this](int k, const QString& nom, const QString& unite,
+                               const QString& signif, bool positive, TCalculIncertitude ci,
+                               double mini, double maxi) {
+        Tvoie& v = GrapheMult.voies[static_cast<std::size_t>(k)];
+        v.Nom = nom;
+        v.nomUnite = unite;
+        v.Signif = signif;
+        v.Positive = positive;
+        v.CalculIncertitude = ci;
+        v.mini = mini;
+        v.maxi = maxi;
+        v.NumVoie = 1;
+        v.oldValeur = 0;
+    };
+    decrit(0, QStringLiteral("f"), QStringLiteral("Hz"), QStringLiteral("fréquence"), true, ciNone,
+           100, 1000);
+    decrit(1, QStringLiteral("V1"), QStringLiteral("V"), QStringLiteral("tension efficace"), true,
+           ciTensionEff, 0, 10);
+    decrit(2, QStringLiteral("V2"), QStringLiteral("V"), QStringLiteral("tension efficace"), true,
+           ciTensionEff, 0, 10);
+    decrit(3, QStringLiteral("phi"), QStringLiteral("°"), QStringLiteral("Phase 1/2"), false,
+           ciPhase, -185, 185);
+    decrit(4, QStringLiteral("G"), QStringLiteral("dB"), QStringLiteral("Gain"), true, ciGain, 0,
+           1.5);
+    GrapheMult.voies[0].AxeLog = true;
+    GrapheMult.voies[1].active = false;
+    GrapheMult.voies[2].active = false;
+    GrapheMult.voies[2].NumVoie = 2;
+    GrapheMult.voies[3].active = true;
+    GrapheMult.voies[4].active = true;
+    GrapheMult.voies[4].miniLog = 0.009;
+    GrapheMult.voies[4].AxeLog = true;
+    GrapheMult.redessine = [this] { Oscillo->update(); };
 }
 
 void TBodeForm::creeActions() {

@@ -8,6 +8,7 @@
 #include "bode/balayage_bode.h"
 #include "bode/generateur_bode.h"
 #include "bode/texte_bode.h"
+#include "measure/graphe_mult.h"
 #include "scope/grapheosc.h"
 #include "scope/oscillo_agilent.h"
 
@@ -134,6 +135,8 @@ class TBodeForm : public QWidget {
     void EnvoiDonnees(Tenvoi ordre);
     void afficheInfo(const QString& texte);
     void placeEtiquettes();
+    void InitVoies();
+    void remplitGraphe();
     bool generateurDisponible() const;
 
     TAgilent& agilent_;
@@ -144,6 +147,9 @@ class TBodeForm : public QWidget {
     OscilloAgilent oscillo_;
 
   public:
+    // The Bode graph: f, V1, V2 (not drawn), phase and gain. Its tables hold the points sorted
+    // by frequency; the sweep keeps them in recording order for sending and saving.
+    TgrapheMult GrapheMult;
     // The scope's screen as the DSO3000 last sent it (the phase is computed from it there).
     TgrapheOsc GrapheOsc;
 

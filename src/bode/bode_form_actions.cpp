@@ -60,7 +60,7 @@ void TBodeForm::EnregistreExec() {
     if (enPas_ || mesurePrevue_ || !generateurDisponible()) return;
     if (balayage_.balayageTermine() && platform::askYesNo(kSuppression)) {
         balayage_.efface();
-        Oscillo->update();
+        remplitGraphe();
     }
     if (BodeManuelCB->isChecked()) {
         const QSignalBlocker bloque(EditPas);
@@ -68,6 +68,7 @@ void TBodeForm::EnregistreExec() {
             TBalayageBode::pasBorne(EditPas->Value(), EditMini->Value(), EditMaxi->Value()));
     }
     copieReglages();
+    GrapheMult.voies[3].active = PhaseCB->isChecked();
     // The set-up of a first point waits for the instruments: the controls stay locked.
     enPas_ = true;
     etatCommandes(false);
@@ -103,6 +104,7 @@ void TBodeForm::mesurePoint() {
     if (OscilloBis->isVisible()) OscilloBis->update();
     montreNiveau();
     if (balayage_.nombreMesures() != mesures) montreMesure(balayage_.derniere());
+    GrapheMult.ErreurLectureGlb = issue == IssuePas::erreur;
     switch (issue) {
         case IssuePas::suite:
             demandeMesure();
@@ -125,12 +127,44 @@ void TBodeForm::mesurePoint() {
 }
 
 void TBodeForm::montreMesure(const PointBode& p) {
-    LabelFreq->setText(QStringLiteral(" f=") + QString::number(p.frequence, 'g', 4) +
-                       QStringLiteral(" Hz"));
-    GainLabel->setText(QStringLiteral(" G=") + QString::number(p.gain, 'g', 3));
-    if (!std::isnan(p.phase))
-        PhaseLabel->setText(QStringLiteral(" phi=") + QString::number(p.phase, 'f', 1) +
-                            QStringLiteral(" °"));
+    std::array<Tvoie, 5>& v = GrapheMult.voies;
+    const double valeurs[5] = {p.frequence, p.v1, p.v2, p.phase, p.gain};
+    const double incertitudes[5] = {0, p.incertitudeV1, p.incertitudeV2, p.incertitudePhase,
+                                    p.incertitudeGain};
+    for (std::size_t k = 0; k < 5; ++k) {
+        if (std::isfinite(v[k].valeurCourante)) v[k].oldValeur = v[k].valeurCourante;
+        v[k].valeurCourante = valeurs[k];
+        v[k].incertitudeCourante = incertitudes[k];
+    }
+    LabelFreq->setText(QLatin1Char(' ') + v[0].AffVoltmetre());
+    GainLabel->setText(QLatin1Char(' ') + v[4].AffVoltmetre());
+    if (!std::isnan(p.phase)) PhaseLabel->setText(QLatin1Char(' ') + v[3].AffVoltmetre());
+    if (TBalayageBode::elargitAxeGain(p.gain, v[4].maxi, v[4].miniLog)) Oscillo->update();
+    if (GrapheMult.NbrePoints() != int(balayage_.points().size())) remplitGraphe();
+    Oscillo->update();
+}
+
+// The graph's tables from the sweep's points, sorted by frequency so that nothing is drawn
+// out of order after the adaptive ratio went back a step.
+void TBodeForm::remplitGraphe() {
+    GrapheMult.setNbrePoints(0);
+    GrapheMult.voies[3].active = PhaseCB->isChecked();
+    std::array<Tvoie, 5>& v = GrapheMult.voies;
+    const std::array<double, 5> courantes = {v[0].valeurCourante, v[1].valeurCourante,
+                                             v[2].valeurCourante, v[3].valeurCourante,
+                                             v[4].valeurCourante};
+    for (const PointBode& p : balayage_.points()) {
+        const double valeurs[5] = {p.frequence, p.v1, p.v2, p.phase, p.gain};
+        const double incertitudes[5] = {0, p.incertitudeV1, p.incertitudeV2, p.incertitudePhase,
+                                        p.incertitudeGain};
+        for (std::size_t k = 0; k < 5; ++k) {
+            v[k].valeurCourante = valeurs[k];
+            v[k].incertitudeCourante = incertitudes[k];
+        }
+        if (!GrapheMult.EnregistrePointCourant()) break;
+    }
+    for (std::size_t k = 0; k < 5; ++k) v[k].valeurCourante = courantes[k];
+    GrapheMult.tri();
     Oscillo->update();
 }
 
@@ -169,6 +203,7 @@ void TBodeForm::StopActionExecute() {
 
 void TBodeForm::UndoActionExecute() {
     balayage_.defait();
+    remplitGraphe();
     Oscillo->update();
     if (!enPas_) etatCommandes(true);
 }
@@ -176,6 +211,7 @@ void TBodeForm::UndoActionExecute() {
 void TBodeForm::ResetActionExec() {
     if (!balayage_.points().empty() && !platform::askYesNo(kSuppression)) return;
     balayage_.efface();
+    remplitGraphe();
     acqASauver = false;
     UnLockActionExecute();
     if (!enPas_) etatCommandes(true);
@@ -213,8 +249,13 @@ DonneesBode TBodeForm::donnees() const {
             d.phase->incertitudes.push_back(p.incertitudePhase);
         }
     }
-    d.couleurGain = 0xFFFF00;
-    d.couleurPhase = 0xFF00FF;
+    // Colours as 0x00BBGGRR.
+    const auto bgr = [](const QColor& c) {
+        return std::uint32_t(c.red()) | std::uint32_t(c.green()) << 8 |
+               std::uint32_t(c.blue()) << 16;
+    };
+    d.couleurGain = bgr(GrapheMult.voies[4].color);
+    d.couleurPhase = bgr(GrapheMult.voies[3].color);
     d.constante = {NomEdit->text(), UniteEdit->text(), ValeurConstEdit->text()};
     return d;
 }
@@ -263,12 +304,14 @@ void TBodeForm::AideActionExecute() {
 void TBodeForm::EditMiniChange() {
     EditMaxi->setMinValue(BodeManuelCB->isChecked() ? EditMini->Value() + 8 * EditPas->Value()
                                                     : 10 * EditMini->Value());
+    GrapheMult.voies[0].mini = EditMini->Value();
     Oscillo->update();
 }
 
 void TBodeForm::EditMaxiChange() {
     EditMini->setMaxValue(BodeManuelCB->isChecked() ? EditMaxi->Value() - 8 * EditPas->Value()
                                                     : EditMaxi->Value() / 10);
+    GrapheMult.voies[0].maxi = EditMaxi->Value();
     Oscillo->update();
 }
 
@@ -282,14 +325,18 @@ void TBodeForm::VeffEditChange() {
 
 void TBodeForm::TrackBarMouseUp() {
     if (enPas_ || mesurePrevue_ || balayage_.acqEnCours() || !generateurDisponible()) return;
-    const double mini = EditMini->Value();
-    const double maxi = EditMaxi->Value();
+    const Tvoie& f = GrapheMult.voies[0];
     const double x = double(FrequenceTB->value()) / FrequenceTB->maximum();
-    balayage_.mesureUnique(mini * std::pow(maxi / mini, x));
+    balayage_.mesureUnique(f.AxeLog ? f.mini * std::pow(f.maxi / f.mini, x)
+                                    : f.mini + (f.maxi - f.mini) * x);
     demandeMesure();
 }
 
 void TBodeForm::dbCBClick() {
+    Tvoie& g = GrapheMult.voies[4];
+    g.AxeLog = dbCB->isChecked();
+    g.nomUnite = dbCB->isChecked() ? QStringLiteral("dB") : QString();
+    GainLabel->setText(QLatin1Char(' ') + g.AffVoltmetre());
     Oscillo->update();
 }
 
@@ -309,7 +356,7 @@ bool TBodeForm::eventFilter(QObject* watched, QEvent* e) {
         return true;
     } else if (watched == Oscillo && e->type() == QEvent::Paint) {
         QPainter p(Oscillo);
-        p.fillRect(Oscillo->rect(), Qt::black);
+        GrapheMult.DrawG(p, Oscillo->rect(), !balayage_.acqEnCours());
         placeEtiquettes();
         return true;
     }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "drivers/mesures_partagees.h"
+#include "export/csv_options.h"
 #include "fixtures/banc_bode.h"
 
 using bode_test::balaie;
@@ -312,16 +314,74 @@ TEST(BalayageBode, FullTablesEndTheSweepWithoutWritingPastThem) {
 }
 
 TEST(BalayageBode, FixedStepIsKeptWithinTheTablesAndEightSteps) {
+    constexpr double n = TBalayageBode::kMaxPoints - 1;
     struct Cas {
         double pas, mini, maxi, attendu;
     };
     for (const Cas& c :
-         {Cas{0.1, 1000, 10000, (10500.0 - 1000) / 256}, Cas{50, 1000, 10000, 50},
-          Cas{5000, 1000, 10000, 9000.0 / 8}, Cas{NAN, 100, 1000, (1050.0 - 100) / 256}}) {
+         {Cas{0.1, 1000, 10000, (10500.0 - 1000) / n}, Cas{50, 1000, 10000, 50},
+          Cas{5000, 1000, 10000, 9000.0 / 8}, Cas{NAN, 100, 1000, (1050.0 - 100) / n}}) {
         EXPECT_DOUBLE_EQ(TBalayageBode::pasBorne(c.pas, c.mini, c.maxi), c.attendu) << c.pas;
         // The sweep from mini by this step to 1.05 × maxi fits the tables.
         const double p = TBalayageBode::pasBorne(c.pas, c.mini, c.maxi);
         EXPECT_LE(std::floor((1.05 * c.maxi - c.mini) / p) + 1, TBalayageBode::kMaxPoints);
+    }
+}
+
+TEST(BalayageBode, GainAxisWidensOnTheFirstDigit) {
+    struct Cas {
+        double g, maxi, miniLog;  // before
+        bool change;
+        double maxiApres, miniLogApres;
+    };
+    for (const Cas& c :
+         {Cas{3.7, 1.5, 0.009, true, 4, 0.009}, Cas{0.0042, 1.5, 0.009, true, 1.5, 0.003},
+          Cas{0.0012, 1.5, 0.009, true, 1.5, 0.0009}, Cas{2e-9, 1.5, 0.009, true, 1.5, 1e-6},
+          Cas{0.5, 1.5, 0.009, false, 1.5, 0.009}, Cas{NAN, 1.5, 0.009, false, 1.5, 0.009}}) {
+        double maxi = c.maxi, miniLog = c.miniLog;
+        EXPECT_EQ(TBalayageBode::elargitAxeGain(c.g, maxi, miniLog), c.change) << c.g;
+        EXPECT_DOUBLE_EQ(maxi, c.maxiApres) << c.g;
+        EXPECT_NEAR(miniLog, c.miniLogApres, 1e-15) << c.g;
+    }
+}
+
+// Every reading carries the uncertainty of its family's model, computed from the sweep's own
+// scales, time base and frequency; the choices and values shared with the multimeter stay as
+// they were.
+TEST(BalayageBode, UncertaintiesFollowTheFamilyModelAndLeaveSharedValuesAlone) {
+    for (const char* description : {"dsox2002a,33220a,rc-lowpass", "dso1002a,33220a,rc-lowpass"}) {
+        BancBode banc(QString::fromLatin1(description));
+        ASSERT_TRUE(banc.ouvert());
+        ChoixCSV choix;
+        choix.composee = 2;
+        AppliqueOptions(choix);
+        baseDeTemps = 0.02;
+        frequenceMesuree = 50;
+        TBalayageBode b(banc.agilent, banc.generateur());
+        b.setReglages(reglages(1000, 10000));
+        ASSERT_TRUE(b.demarre());
+        ASSERT_EQ(b.pas(), IssuePas::suite);
+        const PointBode& p = b.points().front();
+        const double c1 = b.calibreV1(), c2 = b.calibreV2();
+        const bool dsox = banc.agilent.infiniVision;
+        const double u1 =
+            dsox ? 0.0425 * 8 * c1 / std::sqrt(3.0) : 8 * c1 / 256 / std::sqrt(12.0) / 2;
+        const double u2 =
+            dsox ? 0.0425 * 8 * c2 / std::sqrt(3.0) : 8 * c2 / 256 / std::sqrt(12.0) / 2;
+        // The time base the step left on the scope.
+        const double t = banc.agilent.getFloat(":TIM:SCAL?", NAN);
+        EXPECT_GT(t, 1e-4);
+        const double uPhase =
+            (360 + std::abs(p.phase)) * 1000 * (dsox ? t / 5000 : t / 1024 / std::sqrt(12.0));
+        EXPECT_NEAR(p.incertitudeV1, u1, 1e-12) << description;
+        EXPECT_NEAR(p.incertitudeV2, u2, 1e-12) << description;
+        EXPECT_NEAR(p.incertitudePhase, uPhase, 1e-12) << description;
+        EXPECT_NEAR(p.incertitudeGain, p.gain * std::hypot(u1 / p.v1, u2 / p.v2), 1e-12);
+        EXPECT_GT(p.incertitudeGain, 0);
+        EXPECT_EQ(incertitudeComposee(), 2);
+        EXPECT_EQ(baseDeTemps, 0.02);
+        EXPECT_EQ(frequenceMesuree, 50);
+        AppliqueOptions(ChoixCSV{});
     }
 }
 
