@@ -123,8 +123,7 @@ TBodeForm::TBodeForm(TAgilent& agilent, TGBF& gbf, QWidget* parent)
     InitVoies();
     balayage_.afficheInfo = [this](const QString& t) { afficheInfo(t); };
     envoiTracella = [](Tenvoi ordre, const QList<QByteArray>& lignes) {
-        TFormDDE::instance().Execute(ordre, lignes, QString());
-        return true;
+        return TFormDDE::instance().Execute(ordre, lignes, QString());
     };
     choisitFichierCSV = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer"), dossierDocuments(),

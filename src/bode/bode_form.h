@@ -9,6 +9,7 @@
 #include "bode/generateur_bode.h"
 #include "bode/texte_bode.h"
 #include "measure/graphe_mult.h"
+#include "platform/unsaved_work.h"
 #include "scope/grapheosc.h"
 #include "scope/oscillo_agilent.h"
 
@@ -30,7 +31,7 @@ class TGBF;
 // level, starts the sweep and watches gain and phase arrive point by point. The sweep itself is
 // TBalayageBode; this window copies its fields into it, runs one step per queued call, shows
 // what each step reports and hands the points to Tracella or to a CSV file.
-class TBodeForm : public QWidget {
+class TBodeForm : public QWidget, public UnsavedWork {
     Q_OBJECT
   public:
     TBodeForm(TAgilent& agilent, TGBF& gbf, QWidget* parent = nullptr);
@@ -43,6 +44,9 @@ class TBodeForm : public QWidget {
     bool gbfInterneRepond = true;
 
     bool acqEnCours() const { return balayage_.acqEnCours(); }
+    // A running sweep stops first; then, with points neither sent nor saved, the question
+    // "Sauvegarde" (Oui saves, Non discards, Annuler keeps the window).
+    bool mayClose() override;
     bool acqASauver = false;
     bool fichierTracellaCree = false;
     TBalayageBode& balayage() { return balayage_; }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTimer>
 #include <cmath>
 
 #include "bode/aide_bode.h"
@@ -363,12 +364,36 @@ bool TBodeForm::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-void TBodeForm::closeEvent(QCloseEvent* e) {
+bool TBodeForm::mayClose() {
     const bool enCours = enPas_ || mesurePrevue_ || balayage_.acqEnCours();
     if (enCours) balayage_.arrete();
     const bool aSauver = acqASauver || (enCours && balayage_.points().size() > 3);
-    if (aSauver && platform::askYesNo(QStringLiteral("Sauvegarde"))) FileSaveActionExecute();
-    if (UnLockAction->isEnabled() || enCours) UnLockActionExecute();
+    if (!aSauver) return true;
+    switch (platform::askYesNoCancel(QStringLiteral("Sauvegarde"))) {
+        case platform::Answer::Yes:
+            // A cancelled file dialog or a failed write keeps the points unsaved: the window
+            // stays.
+            acqASauver = true;
+            FileSaveActionExecute();
+            return !acqASauver;
+        case platform::Answer::No:
+            return true;
+        case platform::Answer::Cancel:
+            break;
+    }
+    acqASauver = true;
+    return false;
+}
+
+void TBodeForm::closeEvent(QCloseEvent* e) {
+    if (!mayClose()) {
+        e->ignore();
+        return;
+    }
+    // The front panels are given back once the window is gone: the instruments' waits let
+    // other events run, and those must see the window closed.
+    if (UnLockAction->isEnabled() || enPas_)
+        QTimer::singleShot(0, this, &TBodeForm::UnLockActionExecute);
     misEnPlace_ = false;
     e->accept();
 }

@@ -12,6 +12,7 @@
 #include "bode/bode_form.h"
 #include "fixtures/banc_bode.h"
 #include "quantities/float_edit.h"
+#include "quantities/number_format.h"
 #include "support/test_main.h"
 
 using bode_test::balaie;
@@ -132,24 +133,49 @@ TEST_F(FenetreBode, StopEndsTheSweepWithinOneStepAndAcquisitionResumes) {
 
 TEST_F(FenetreBode, ClosingDuringASweepStopsItAndAsksToSave) {
     ouvre(QStringLiteral("dsox2002a,33220a,rc-lowpass"), 100, 10000);
-    testing_support::DialogRecorder dialogues(false);
-    QTimer t;
-    QObject::connect(&t, &QTimer::timeout, [&] {
-        if (form->isVisible() && form->balayage().points().size() >= 5) form->close();
-    });
-    t.start(0);
+    // Annuler keeps the window open with its points (the sweep stopped), Non closes it.
+    for (const platform::Answer reponse : {platform::Answer::Cancel, platform::Answer::No}) {
+        testing_support::DialogRecorder dialogues(reponse);
+        const std::size_t depart = form->balayage().points().size();
+        bool ferme = false;
+        QTimer t;
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            if (!ferme && form->balayage().points().size() >= depart + 5) {
+                ferme = true;
+                form->close();
+            }
+        });
+        t.start(0);
+        form->EnregistreAction->trigger();
+        attendRepos();
+        t.stop();
+        EXPECT_EQ(form->isVisible(), reponse == platform::Answer::Cancel);
+        EXPECT_FALSE(form->acqEnCours());
+        const std::size_t n = form->balayage().points().size();
+        EXPECT_LE(n, depart + 6);
+        EXPECT_EQ(dialogues.texts(), QStringList{QStringLiteral("Sauvegarde")});
+        EXPECT_EQ(dialogues.kinds(), QList{platform::DialogKind::QuestionWithCancel});
+        const double f = banc->gbf.frequence();
+        for (int i = 0; i < 1000; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(form->balayage().points().size(), n);
+        EXPECT_DOUBLE_EQ(banc->gbf.frequence(), f);
+    }
+}
+
+TEST_F(FenetreBode, SavingOnCloseKeepsTheWindowWhenTheFileIsNotWritten) {
+    ouvre(QStringLiteral("dsox2002a,33220a,rc-highpass"), 1000, 10000);
     form->EnregistreAction->trigger();
     attendRepos();
-    t.stop();
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->acqEnCours());
-    const std::size_t n = form->balayage().points().size();
-    EXPECT_LE(n, 6u);
-    EXPECT_EQ(dialogues.texts(), QStringList{QStringLiteral("Sauvegarde")});
-    const double f = banc->gbf.frequence();
-    for (int i = 0; i < 1000; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(form->balayage().points().size(), n);
-    EXPECT_DOUBLE_EQ(banc->gbf.frequence(), f);
+    ASSERT_TRUE(form->acqASauver);
+    testing_support::DialogRecorder dialogues(platform::Answer::Yes);
+    form->choisitFichierCSV = [] { return QString(); };  // the file dialog cancelled
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->acqASauver);
+    form->choisitFichierCSV = [this] { return dossier.filePath(QStringLiteral("fin.csv")); };
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(QFile::exists(dossier.filePath(QStringLiteral("fin.csv"))));
+    EXPECT_FALSE(form->acqASauver);
 }
 
 TEST_F(FenetreBode, ActivatingTheWindowDuringASweepLeavesItAlone) {
@@ -232,6 +258,59 @@ TEST_F(FenetreBode, SendingAndSavingFollowWhatThePartnerAndTheDiskSay) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readLine().startsWith("Agilent DSOx2000"));
     EXPECT_FALSE(form->acqASauver);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FenetreBode, GraphHoldsThePointsSortedAndTheTransferTextTheRecordingOrder) {
+    ouvre(QStringLiteral("dsox2002a,rlc-bandpass,r=100"), 500, 50000);
+    ASSERT_TRUE(form->gbfInterne);
+    EXPECT_TRUE(form->GBFLabel->text().startsWith(QStringLiteral("Commande du GBF interne de ")));
+    form->EnregistreAction->trigger();
+    attendRepos();
+    const std::vector<PointBode>& p = form->balayage().points();
+    ASSERT_GT(p.size(), 25u);
+    const TgrapheMult& g = form->GrapheMult;
+    ASSERT_EQ(g.NbrePoints(), int(p.size()));
+    const auto& f = g.voies[0].valeur;
+    EXPECT_TRUE(std::is_sorted(f.begin(), f.begin() + g.NbrePoints()));
+    EXPECT_FALSE(std::is_sorted(p.begin(), p.end(), [](const PointBode& a, const PointBode& b) {
+        return a.frequence < b.frequence;
+    }));
+    // The gain label shows the last point in dB, as the check box asks.
+    EXPECT_TRUE(form->GainLabel->text().endsWith(QStringLiteral(" dB")));
+
+    form->TracellaAction->trigger();
+    ASSERT_EQ(envois.size(), 1);
+    const QList<QByteArray>& l = envois[0].second;
+    for (std::size_t i = 0; i < p.size(); ++i)
+        EXPECT_TRUE(
+            l[6 + qsizetype(i)].startsWith(formatValeurFichier(p[i].frequence).toLatin1() + '\t'))
+            << i;
+}
+
+TEST_F(FenetreBode, NoSweepWithoutAGeneratorThatAnswers) {
+    struct Cas {
+        const char* banc;
+        bool repond;
+    };
+    for (const Cas& c : {Cas{"dsox2002a,rc-lowpass", true}, Cas{"ds1054z,rc-lowpass", false}}) {
+        BancBode b(QString::fromLatin1(c.banc));
+        ASSERT_TRUE(b.ouvert());
+        EXPECT_EQ(generateurInterneRepond(b.agilent), c.repond) << c.banc;
+    }
+    // A scope whose generator does not answer and no external one: nothing to sweep with.
+    banc = std::make_unique<BancBode>(QStringLiteral("ds1054z,rc-lowpass"));
+    form = std::make_unique<TBodeForm>(banc->agilent, banc->gbf);
+    form->gbfInterne = true;
+    form->gbfInterneRepond = false;
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form->EnregistreAction->isEnabled());
+    EXPECT_FALSE(form->FrequenceTB->isEnabled());
+    EXPECT_TRUE(form->GBFLabel->text().startsWith(QStringLiteral("Aucun GBF ne répond")));
 }
 
 }  // namespace
