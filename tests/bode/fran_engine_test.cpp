@@ -230,3 +230,36 @@ TEST(AnalyseIntegree, AxesEncloseTheData) {
 }
 
 }  // namespace
+
+namespace {
+
+// The phase the analysis reads is channel 2 against channel 1, negative for a low-pass: the
+// same sign and value as the scope's own phase measurement, which the generator sweep and the
+// multimeter windows read, on the same circuit at the same frequencies.
+TEST(AnalyseIntegree, PhaseAgreesWithTheScopesPhaseMeasurement) {
+    BancFRAN banc("dsox1102g,rc-lowpass");
+    TAnalyseIntegree analyse(banc.agilent);
+    ReglagesAnalyse r;
+    r.frequenceMini = "100 Hz";
+    r.frequenceMaxi = "100 kHz";
+    r.points = 31;
+    ASSERT_TRUE(analyse.demarre(r));
+    ASSERT_EQ(analyse.attendFin(), EtatAnalyse::terminee);
+    const LectureAnalyse l = analyse.lit();
+    ASSERT_EQ(l.points.size(), 31u);
+    TAgilent& a = banc.agilent;
+    for (std::size_t i : {10u, 14u, 18u}) {
+        const PointAnalyse& p = l.points[i];
+        a.setFrequence(p.frequence);
+        a.setVeff(0.5);
+        a.sinus(true);
+        a.setTimeScale(p.frequence);
+        a.setChanScaleEff(0.5, 1);
+        a.setChanScaleEff(0.5 * std::pow(10, p.gain / 20), 2);
+        const double mesure = a.phase();
+        EXPECT_LT(p.phase, 0) << p.frequence;
+        EXPECT_NEAR(mesure, p.phase, 2) << p.frequence;
+    }
+}
+
+}  // namespace
