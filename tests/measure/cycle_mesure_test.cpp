@@ -87,29 +87,31 @@ INSTANTIATE_TEST_SUITE_P(Familles, BalayageCycle, ::testing::Values("dsox2002a",
 TEST_F(CycleMesureSim, FailedReadingsAreNaNWithTheirCause) {
     struct Cas {
         const char* nom;
+        const char* modele;
         std::function<void(SimBench&, DemandeCycle&)> prepare;
         std::array<EchecLecture, 4> echec;
         std::array<bool, 4> lue;
     };
     using E = EchecLecture;
     const Cas table[] = {
-        {"too few periods on screen",
+        {"too few periods on screen", "dsox2002a",
          [](SimBench& b, DemandeCycle&) { b.agilent.RootCommand("TIM:SCAL 1.000E-5"); },
          {E::frequence, E::aucun, E::aucun, E::deuxPeriodes},
          {true, true, true, true}},
-        {"channel 1 clipped",
+        {"channel 1 clipped", "dsox2002a",
          [](SimBench& b, DemandeCycle&) { b.agilent.ChanCommand("SCAL 1.000E-2", 1); },
          {E::aucun, E::saturee, E::aucun, E::aucun},
          {true, true, false, true}},
-        {"a width needs two periods",
+        {"a width needs two periods", "dsox2002a",
          [](SimBench& b, DemandeCycle& d) {
              b.agilent.RootCommand("TIM:SCAL 1.000E-5");
              d.grandeurs[1] = {"PWID", 1, "s"};
          },
          {E::frequence, E::deuxPeriodes, E::aucun, E::deuxPeriodes},
          {true, true, false, true}},
-        // A keyword the instrument refuses gets no answer at all: a failed reading, not 0.
-        {"a refused measurement",
+        // A keyword the instrument refuses gets no answer at all: a failed reading, not 0. (The
+        // DS1000Z names the mean VAVG; VAV is the other families' short form.)
+        {"a refused measurement", "ds1054z",
          [](SimBench&, DemandeCycle& d) {
              d.grandeurs[2] = {"VAV", 2, "V"};
          },
@@ -118,7 +120,7 @@ TEST_F(CycleMesureSim, FailedReadingsAreNaNWithTheirCause) {
     };
     for (const Cas& c : table) {
         SCOPED_TRACE(c.nom);
-        ouvre("dsox2002a");
+        ouvre(c.modele);
         regle(1000);
         DemandeCycle d = demandeDefaut();
         c.prepare(*banc, d);

@@ -274,12 +274,11 @@ TEST(ReglagesOscillo, ReadBackWaitKeepsTheInterfaceAnsweringAndEndsOnStop) {
     banc.connectScope(0);
     ReglagesOscillo r(banc.agilent);
     int ticks = 0;
-    QTimer minuterie;
-    QObject::connect(&minuterie, &QTimer::timeout, [&] {
+    // "Arrêter" pressed during the wait: the click waits in the event queue.
+    QTimer::singleShot(0, [&] {
         ++ticks;
-        banc.agilent.stop = true;  // "Arrêter" pressed during the wait
+        banc.agilent.stop = true;
     });
-    minuterie.start(1);
     banc.takeScopeCommands();
     // 1.5 s of the program's time: the event loop runs, the stop ends the wait and no query
     // follows.
