@@ -16,10 +16,6 @@ bool LectureCycle::tropDePeriodes() const {
     return lue[0] && !std::isnan(valeur[0]) && baseDeTemps > 0 && valeur[0] > 1 / baseDeTemps;
 }
 
-double incertitudeTypeVoie(double fullScale, double offset) {
-    return (0.0425 * fullScale + 0.01 * std::abs(offset)) / std::sqrt(3.0);
-}
-
 QString textesMultimetre::saturee(int voie) {
     return QStringLiteral("CH%1 saturée ?").arg(voie);
 }

@@ -55,11 +55,6 @@ struct LectureCycle {
     bool tropDePeriodes() const;
 };
 
-// The instrument's own voltage uncertainty for a channel (standard uncertainty, volts):
-// 4.25 % of the full scale plus 1 % of the offset, uniform distribution. The offset counts by
-// its size: moving the trace down does not make the instrument more accurate.
-double incertitudeTypeVoie(double fullScale, double offset);
-
 class TCycleMesure {
   public:
     explicit TCycleMesure(TAgilent& agilent) : a_(agilent) {}

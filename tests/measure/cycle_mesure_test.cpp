@@ -94,15 +94,18 @@ TEST_F(CycleMesureSim, FailedReadingsAreNaNWithTheirCause) {
     };
     using E = EchecLecture;
     const Cas table[] = {
-        {"too few periods on screen", "dsox2002a",
+        {"too few periods on screen",
+         "dsox2002a",
          [](SimBench& b, DemandeCycle&) { b.agilent.RootCommand("TIM:SCAL 1.000E-5"); },
          {E::frequence, E::aucun, E::aucun, E::deuxPeriodes},
          {true, true, true, true}},
-        {"channel 1 clipped", "dsox2002a",
+        {"channel 1 clipped",
+         "dsox2002a",
          [](SimBench& b, DemandeCycle&) { b.agilent.ChanCommand("SCAL 1.000E-2", 1); },
          {E::aucun, E::saturee, E::aucun, E::aucun},
          {true, true, false, true}},
-        {"a width needs two periods", "dsox2002a",
+        {"a width needs two periods",
+         "dsox2002a",
          [](SimBench& b, DemandeCycle& d) {
              b.agilent.RootCommand("TIM:SCAL 1.000E-5");
              d.grandeurs[1] = {"PWID", 1, "s"};
@@ -111,7 +114,8 @@ TEST_F(CycleMesureSim, FailedReadingsAreNaNWithTheirCause) {
          {true, true, false, true}},
         // A keyword the instrument refuses gets no answer at all: a failed reading, not 0. (The
         // DS1000Z names the mean VAVG; VAV is the other families' short form.)
-        {"a refused measurement", "ds1054z",
+        {"a refused measurement",
+         "ds1054z",
          [](SimBench&, DemandeCycle& d) {
              d.grandeurs[2] = {"VAV", 2, "V"};
          },
@@ -181,13 +185,6 @@ TEST_F(CycleMesureSim, NothingIsAskedWithoutASession) {
     const LectureCycle l = cycle->lit(demandeDefaut());
     EXPECT_FALSE(l.fait);
     EXPECT_EQ(banc->takeScopeCommands(), QList<QByteArray>{});
-}
-
-TEST(IncertitudeType, OffsetCountsByItsSize) {
-    // 1 V/div: 8 V full scale.
-    EXPECT_NEAR(incertitudeTypeVoie(8, 0), 0.34 / std::sqrt(3.0), 1e-12);
-    EXPECT_NEAR(incertitudeTypeVoie(8, 2), 0.36 / std::sqrt(3.0), 1e-12);
-    EXPECT_NEAR(incertitudeTypeVoie(8, -2), 0.36 / std::sqrt(3.0), 1e-12);
 }
 
 }  // namespace
