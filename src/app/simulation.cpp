@@ -1,6 +1,7 @@
 #include "app/simulation.h"
 
 #include "sim/bench.h"
+#include "simlink/simulated_link.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ QString descriptionSimulation(const QStringList& arguments) {
 BancSimule::BancSimule() = default;
 
 BancSimule::~BancSimule() {
-    if (bench_ != nullptr && sim::activeBench() == bench_.get()) sim::setActiveBench(nullptr);
+    if (bench_ == nullptr) return;
+    simlink::unregisterSimulatedBackend();
+    if (sim::activeBench() == bench_.get()) sim::setActiveBench(nullptr);
 }
 
 bool BancSimule::depuisArguments(const QStringList& arguments, QString* erreur) {
@@ -44,5 +47,6 @@ bool BancSimule::depuisArguments(const QStringList& arguments, QString* erreur) 
         return false;
     }
     sim::setActiveBench(bench_.get());
+    simlink::registerSimulatedBackend();
     return true;
 }

@@ -15,7 +15,8 @@ class BancSimule {
     BancSimule();
     ~BancSimule();
 
-    // Builds and activates the bench the arguments ask for. False, with a French message,
+    // Builds and activates the bench the arguments ask for, and hands its transports to the
+    // link (before startLink, which lists them). False, with a French message,
     // when the option is given without a valid description; true otherwise (with or without
     // a bench).
     bool depuisArguments(const QStringList& arguments, QString* erreur);

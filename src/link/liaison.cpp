@@ -3,8 +3,6 @@
 #include <limits>
 
 #include "link/libusb0_bus.h"
-#include "link/sim_control_bus.h"
-#include "sim/bench.h"
 
 QString messageVisa;
 std::vector<TDataVisaCOM> listeVisa;
@@ -14,6 +12,16 @@ namespace {
 
 std::unique_ptr<transport::ControlBus>& loadedControlBus() {
     static std::unique_ptr<transport::ControlBus> bus;
+    return bus;
+}
+
+BackendFactory& registeredBackend() {
+    static BackendFactory factory;
+    return factory;
+}
+
+transport::ControlBus*& registeredControlBus() {
+    static transport::ControlBus* bus = nullptr;
     return bus;
 }
 
@@ -46,7 +54,13 @@ void startLink() {
     // A library that loads but lacks a function is refused; the main window shows why.
     messageVisa = error;
     listeVisa.clear();
-    gestionnaireVisa = transport::ResourceManager::withDefaultBackends();
+    std::vector<std::unique_ptr<transport::VisaBackend>> backends;
+    if (registeredBackend()) {
+        if (auto backend = registeredBackend()()) backends.push_back(std::move(backend));
+    }
+    for (auto& backend : transport::ResourceManager::defaultBackends())
+        backends.push_back(std::move(backend));
+    gestionnaireVisa = std::make_unique<transport::ResourceManager>(std::move(backends));
 }
 
 void stopLink() {
@@ -57,15 +71,20 @@ void stopLink() {
 }
 
 transport::ControlBus* controlBus() {
-    if (sim::activeBench() != nullptr) {
-        static transport::SimControlBus simBus;
-        return &simBus;
-    }
+    if (registeredControlBus() != nullptr) return registeredControlBus();
     return loadedControlBus().get();
 }
 
 void setControlBus(std::unique_ptr<transport::ControlBus> bus) {
     loadedControlBus() = std::move(bus);
+}
+
+void registerBackend(BackendFactory factory) {
+    registeredBackend() = std::move(factory);
+}
+
+void registerControlBus(transport::ControlBus* bus) {
+    registeredControlBus() = bus;
 }
 
 bool decodeNomVisa(const QString& nom, TDataVisaCOM& entree) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,16 +32,28 @@ extern std::vector<TDataVisaCOM> listeVisa;
 extern std::unique_ptr<transport::ResourceManager> gestionnaireVisa;
 
 // Start-up: offers the DSO3000 transport when libusb 0.1 loads (OSCILAB_LIBUSB0 names another
-// library file), empties listeVisa and creates the resource manager.
+// library file), empties listeVisa and creates the resource manager: the registered backend
+// first (see registerBackend), then the USB and socket ones.
 void startLink();
 // Shut-down: unloads libusb 0.1, empties listeVisa, releases the manager, clears messageVisa.
 void stopLink();
 
-// The DSO3000 transport: the simulated bench's when a bench is active, otherwise the loaded
+// The DSO3000 transport: the registered one (see registerControlBus), otherwise the loaded
 // libusb 0.1; null when the transport is not offered.
 transport::ControlBus* controlBus();
 // Replaces the loaded DSO3000 transport (startLink and tests); null removes it.
 void setControlBus(std::unique_ptr<transport::ControlBus> bus);
+
+// Transports a program hands to the link from above: the simulated bench's (the start-up does it
+// for the simulation option) or a test's fakes. The link knows them only by their interfaces.
+// A registration stays until it is replaced or removed; it survives stopLink.
+using BackendFactory = std::function<std::unique_ptr<transport::VisaBackend>()>;
+// Every resource manager that startLink makes from now on gets a backend from this factory and
+// tries it before the USB and socket backends. An empty factory removes the registration.
+void registerBackend(BackendFactory factory);
+// A DSO3000 transport used in place of the loaded libusb 0.1 while registered; null removes it.
+// The caller keeps it alive for as long as it is registered.
+void registerControlBus(transport::ControlBus* bus);
 
 // Rebuilds listeVisa from the resources matching "USB?*".
 void chercheAppareils();

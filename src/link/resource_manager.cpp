@@ -1,6 +1,5 @@
 #include "link/resource_manager.h"
 
-#include "link/sim_backend.h"
 #include "link/tcpip_backend.h"
 #include "link/usbtmc_backend.h"
 
@@ -36,12 +35,11 @@ bool matchesResourcePattern(const QString& pattern, const QString& name) {
 ResourceManager::ResourceManager(std::vector<std::unique_ptr<VisaBackend>> backends)
     : backends_(std::move(backends)) {}
 
-std::unique_ptr<ResourceManager> ResourceManager::withDefaultBackends() {
+std::vector<std::unique_ptr<VisaBackend>> ResourceManager::defaultBackends() {
     std::vector<std::unique_ptr<VisaBackend>> backends;
-    backends.push_back(std::make_unique<SimBackend>());
     backends.push_back(std::make_unique<UsbtmcBackend>());
     backends.push_back(std::make_unique<TcpipBackend>());
-    return std::make_unique<ResourceManager>(std::move(backends));
+    return backends;
 }
 
 QStringList ResourceManager::findResources(const QString& pattern) {

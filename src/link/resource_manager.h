@@ -19,8 +19,9 @@ class ResourceManager {
   public:
     explicit ResourceManager(std::vector<std::unique_ptr<VisaBackend>> backends);
 
-    // The simulated bench, USBTMC instruments, raw SCPI sockets - in that order.
-    static std::unique_ptr<ResourceManager> withDefaultBackends();
+    // The built-in backends: USBTMC instruments, then raw SCPI sockets. A program puts the
+    // backends it hands in from above (the simulated bench's) in front of them.
+    static std::vector<std::unique_ptr<VisaBackend>> defaultBackends();
 
     QStringList findResources(const QString& pattern);
 

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "sim/bench.h"
 #include "sim/scpi_instrument.h"
+#include "simlink/simulated_link.h"
 #include "support/test_main.h"
 
 namespace {
@@ -41,6 +42,7 @@ class MainWindowOnBench : public ::testing::Test {
         sim::setActiveBench(nullptr);
     }
 
+    simlink::ScopedSimulatedBackend simulated;
     std::unique_ptr<sim::Bench> bench;
     std::unique_ptr<TAgilent> agilent;
     std::unique_ptr<TGBF> gbf;

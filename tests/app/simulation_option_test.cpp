@@ -1,9 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/simulation.h"
+#include "link/liaison.h"
 #include "sim/bench.h"
 
 namespace {
+
+// Whether the link, started now, lists a simulated instrument (their serials start with SIM).
+bool listsSimulatedInstrument() {
+    startLink();
+    chercheAppareils();
+    const bool listed =
+        std::any_of(listeVisa.cbegin(), listeVisa.cend(),
+                    [](const TDataVisaCOM& e) { return e.Nom.contains(QStringLiteral("::SIM")); });
+    stopLink();
+    return listed;
+}
 
 TEST(SimulationOption, BenchIsBuiltAndActivatedOrRefusedWithAFrenchMessage) {
     const QString program = QStringLiteral("oscilab");
@@ -28,12 +42,14 @@ TEST(SimulationOption, BenchIsBuiltAndActivatedOrRefusedWithAFrenchMessage) {
             EXPECT_EQ(banc.depuisArguments(c.arguments, &message), c.accepted) << label;
             EXPECT_EQ(banc.actif(), c.active) << label;
             EXPECT_EQ(sim::activeBench() != nullptr, c.active) << label;
+            EXPECT_EQ(listsSimulatedInstrument(), c.active) << label;
             if (!c.inMessage.isEmpty()) {
                 EXPECT_TRUE(message.contains(c.inMessage)) << message.toStdString();
                 EXPECT_TRUE(message.contains(QStringLiteral("dsox2002a"))) << "lists the words";
             }
         }
         EXPECT_EQ(sim::activeBench(), nullptr) << "the bench leaves with its owner";
+        EXPECT_FALSE(listsSimulatedInstrument()) << label;
     }
 }
 

@@ -25,16 +25,17 @@ enum class Via { Sim, Tcpip, Usbtmc };
 class BackendTest : public ::testing::TestWithParam<Via> {
   protected:
     void SetUp() override {
-        startLink();
         if (GetParam() == Via::Sim) {
             bench.list.push_back(
                 {"USB0::0x0957::0x1796::SIM0001::0::INSTR", 0x0957, 0x1796, &scope, nullptr});
             active = std::make_unique<ActiveBench>(&bench);
             name = QString::fromLatin1(bench.list.front().resourceName);
-        } else if (GetParam() == Via::Tcpip) {
+        }
+        startLink();
+        if (GetParam() == Via::Tcpip) {
             server = std::make_unique<SocketServer>(&scope);
             name = QString::fromLatin1(server->resourceName());
-        } else {
+        } else if (GetParam() == Via::Usbtmc) {
             name = "USB0::0x0957::0x1796::MY52160000::0::INSTR";
             usbLog->maxTransferData = 700;  // long answers span several transfers
             std::vector<std::unique_ptr<transport::VisaBackend>> backends;

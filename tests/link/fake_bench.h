@@ -8,6 +8,7 @@
 
 #include "sim/bench.h"
 #include "sim/instrument.h"
+#include "simlink/simulated_link.h"
 
 namespace link_test {
 
@@ -63,11 +64,15 @@ class FakeBench : public sim::Bench {
     std::vector<sim::BenchResource> list;
 };
 
-// Makes a bench active for the life of the object.
+// Makes a bench active, reached through the simulated backend, for the life of the object; the
+// resource manager lists it from the next startLink.
 class ActiveBench {
   public:
     explicit ActiveBench(sim::Bench* bench) { sim::setActiveBench(bench); }
     ~ActiveBench() { sim::setActiveBench(nullptr); }
+
+  private:
+    simlink::ScopedSimulatedBackend simulated_;
 };
 
 }  // namespace link_test

@@ -111,6 +111,36 @@ TEST(ChercheAppareils, ListsUsbResourcesAndStopsAtAnUnreadableName) {
     EXPECT_TRUE(listeVisa.empty());
 }
 
+TEST(HandedInTransports, TheBackendComesFirstAndTheControlBusReplacesTheLoadedOne) {
+    const QString handed = QStringLiteral("USB0::0x0001::0x0002::HANDED::INSTR");
+    registerBackend([&handed] { return std::make_unique<ListingBackend>(QStringList{handed}); });
+    startLink();
+    chercheAppareils();
+    ASSERT_FALSE(listeVisa.empty());
+    EXPECT_EQ(listeVisa.front().Nom, handed);
+    // Removed, it is gone from the next manager.
+    registerBackend({});
+    startLink();
+    chercheAppareils();
+    for (const TDataVisaCOM& e : listeVisa) EXPECT_NE(e.Nom, handed);
+
+    class NoDevice : public transport::ControlBus {
+      public:
+        std::unique_ptr<transport::ControlDevice> openFirst(std::uint16_t, std::uint16_t) override {
+            return nullptr;
+        }
+    };
+    setControlBus(std::make_unique<NoDevice>());
+    transport::ControlBus* loaded = controlBus();
+    ASSERT_NE(loaded, nullptr);
+    NoDevice handedBus;
+    registerControlBus(&handedBus);
+    EXPECT_EQ(controlBus(), &handedBus);
+    registerControlBus(nullptr);
+    EXPECT_EQ(controlBus(), loaded);
+    stopLink();
+}
+
 // Each simulated model through init: identification, flags and transport kind.
 class InitTest : public ::testing::Test {
   protected:

@@ -6,6 +6,7 @@
 #include "link/liaison_osc.h"
 #include "sim/bench.h"
 #include "sim/scpi_instrument.h"
+#include "simlink/simulated_link.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ class SimModelTest : public ::testing::TestWithParam<ModelCase> {
     // The name init gets: the listed resource, or none for the DSO3000 (no VISA driver).
     QString name() const { return listeVisa.empty() ? QString() : listeVisa.front().Nom; }
 
+    simlink::ScopedSimulatedBackend simulated;
     std::unique_ptr<sim::Bench> bench;
 };
 

@@ -28,6 +28,7 @@
 #include "scope/oscillo_agilent.h"
 #include "scope/zone_trace.h"
 #include "sim/bench.h"
+#include "simlink/simulated_link.h"
 #include "support/test_main.h"
 
 namespace {
@@ -39,6 +40,7 @@ struct Envoi {
 
 class BancDsox : public ::testing::Test {
   protected:
+    simlink::ScopedSimulatedBackend simulated;
     std::unique_ptr<sim::Bench> banc;
     TAgilent agilent;
     OscilloAgilent oscillo{agilent};

@@ -13,6 +13,7 @@
 #include "link/liaison.h"
 #include "scope/dsox2000_form.h"
 #include "sim/bench.h"
+#include "simlink/simulated_link.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ class BoutonOscillo : public ::testing::Test {
         sim::setActiveBench(nullptr);
     }
 
+    simlink::ScopedSimulatedBackend simulated;
     std::unique_ptr<sim::Bench> banc;
     std::unique_ptr<TAgilent> agilent;
     std::unique_ptr<TGBF> gbf;

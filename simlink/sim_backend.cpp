@@ -1,9 +1,17 @@
-#include "link/sim_backend.h"
+#include "simlink/sim_backend.h"
 
 #include "link/visa_status.h"
 #include "platform/clock.h"
 
-namespace transport {
+namespace simlink {
+
+using transport::kStatusConnectionLost;
+using transport::kStatusInvalidObject;
+using transport::kStatusMaxCount;
+using transport::kStatusSuccess;
+using transport::kStatusTermChar;
+using transport::kStatusTimeout;
+
 namespace {
 // How often a waiting read looks for the answer, in program milliseconds.
 constexpr qint64 kPollMs = 10;
@@ -76,7 +84,8 @@ bool SimBackend::handles(const QString& name) {
     return find(name) != nullptr;
 }
 
-std::unique_ptr<VisaSession> SimBackend::open(const QString& name, qint64 /*openTimeoutMs*/) {
+std::unique_ptr<transport::VisaSession> SimBackend::open(const QString& name,
+                                                         qint64 /*openTimeoutMs*/) {
     sim::MessageInstrument* instrument = find(name);
     if (instrument == nullptr || !instrument->connected()) return nullptr;
     return std::make_unique<SimSession>(instrument);
@@ -89,4 +98,4 @@ sim::MessageInstrument* SimBackend::find(const QString& name) {
     return nullptr;
 }
 
-}  // namespace transport
+}  // namespace simlink

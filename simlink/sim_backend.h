@@ -10,11 +10,11 @@
 #include "sim/bench.h"
 #include "sim/instrument.h"
 
-namespace transport {
+namespace simlink {
 
 // A session with one simulated message-based instrument. The simulated instrument answers at
 // once; a read that finds nothing waiting lasts the whole I/O time-out, as on the real link.
-class SimSession : public VisaSession {
+class SimSession : public transport::VisaSession {
   public:
     explicit SimSession(sim::MessageInstrument* instrument);
 
@@ -34,7 +34,7 @@ class SimSession : public VisaSession {
 };
 
 // The message-based instruments of the active simulated bench, under their resource names.
-class SimBackend : public VisaBackend {
+class SimBackend : public transport::VisaBackend {
   public:
     using ResourceSource = std::function<std::vector<sim::BenchResource>()>;
 
@@ -43,7 +43,8 @@ class SimBackend : public VisaBackend {
 
     QStringList resources() override;
     bool handles(const QString& name) override;
-    std::unique_ptr<VisaSession> open(const QString& name, qint64 openTimeoutMs) override;
+    std::unique_ptr<transport::VisaSession> open(const QString& name,
+                                                 qint64 openTimeoutMs) override;
 
   private:
     sim::MessageInstrument* find(const QString& name);
@@ -51,4 +52,4 @@ class SimBackend : public VisaBackend {
     ResourceSource source_;
 };
 
-}  // namespace transport
+}  // namespace simlink

@@ -1,11 +1,11 @@
-#include "link/sim_control_bus.h"
+#include "simlink/sim_control_bus.h"
 
 #include "sim/bench.h"
 
-namespace transport {
+namespace simlink {
 namespace {
 
-class SimControlDevice : public ControlDevice {
+class SimControlDevice : public transport::ControlDevice {
   public:
     explicit SimControlDevice(sim::ControlInstrument* instrument) : instrument_(instrument) {}
 
@@ -25,8 +25,8 @@ class SimControlDevice : public ControlDevice {
 
 }  // namespace
 
-std::unique_ptr<ControlDevice> SimControlBus::openFirst(std::uint16_t vendorId,
-                                                        std::uint16_t productId) {
+std::unique_ptr<transport::ControlDevice> SimControlBus::openFirst(std::uint16_t vendorId,
+                                                                   std::uint16_t productId) {
     sim::Bench* bench = sim::activeBench();
     if (bench == nullptr) return nullptr;
     for (const sim::BenchResource& r : bench->resources()) {
@@ -38,4 +38,4 @@ std::unique_ptr<ControlDevice> SimControlBus::openFirst(std::uint16_t vendorId,
     return nullptr;
 }
 
-}  // namespace transport
+}  // namespace simlink
