@@ -163,8 +163,8 @@ void TMultimetreForm::creeActions() {
         a->setStatusTip(aide);
         return a;
     };
-    EnregistreAction1 = action(QStringLiteral("&Acquisition"),
-                               QStringLiteral("Acquérir le point courant"));
+    EnregistreAction1 =
+        action(QStringLiteral("&Acquisition"), QStringLiteral("Acquérir le point courant"));
     StopAction1 =
         action(QStringLiteral("A&rrêter"), QStringLiteral("Arrêter l'acquisition courante"));
     activeAction1 =
@@ -177,10 +177,10 @@ void TMultimetreForm::creeActions() {
                                           "Force de l'oscilloscope en bas de la zone Trigger)"));
     TracellaAction = action(QStringLiteral("T&racella"),
                             QStringLiteral("Basculer les données vers Tracella pour traitements"));
-    NewPageAction =
-        action(QStringLiteral("&Nouvelle Page"), QStringLiteral("Ajouter une page au fichier courant"));
-    AddAction =
-        action(QStringLiteral("A&jouter"), QStringLiteral("Ajouter des données à la page courante"));
+    NewPageAction = action(QStringLiteral("&Nouvelle Page"),
+                           QStringLiteral("Ajouter une page au fichier courant"));
+    AddAction = action(QStringLiteral("A&jouter"),
+                       QStringLiteral("Ajouter des données à la page courante"));
     FileSaveAction = action(QStringLiteral("Enre&gistrer"), QStringLiteral("Enregistrer"));
     FileSaveAction->setStatusTip(QStringLiteral("Enregistrer les données au format CSV"));
     UndoAction = new QAction(QStringLiteral("Défaire"), this);
@@ -229,16 +229,21 @@ QWidget* TMultimetreForm::creePanneauReglage() {
     gt->addWidget(BaseDeTempsLabel, 1, 1);
     gt->addWidget(SpeedButton34, 1, 2);
     l->addWidget(temps);
-    relie(SpeedButton1, [this] { reglages_.positionTemps(true, baseDeTemps); }, true);
-    relie(SpeedButton2, [this] { reglages_.positionTemps(false, baseDeTemps); }, true);
-    relie(SpeedButton32, [this] { reglages_.echelleTemps(true, baseDeTemps); }, true);
-    relie(SpeedButton34, [this] { reglages_.echelleTemps(false, baseDeTemps); }, true);
+    relie(
+        SpeedButton1, [this] { reglages_.positionTemps(true, baseDeTemps); }, true);
+    relie(
+        SpeedButton2, [this] { reglages_.positionTemps(false, baseDeTemps); }, true);
+    relie(
+        SpeedButton32, [this] { reglages_.echelleTemps(true, baseDeTemps); }, true);
+    relie(
+        SpeedButton34, [this] { reglages_.echelleTemps(false, baseDeTemps); }, true);
 
     auto groupeVoie = [&](int n, const char* couleur, QToolButton*& haut, QToolButton*& bas,
                           QToolButton*& dilate, QToolButton*& reduit, QLabel*& offset,
                           QLabel*& calibre) {
         auto* g = new QGroupBox(QStringLiteral("Voie %1").arg(n), PanelReglage);
-        g->setStyleSheet(QStringLiteral("QGroupBox { background: %1; }").arg(QLatin1String(couleur)));
+        g->setStyleSheet(
+            QStringLiteral("QGroupBox { background: %1; }").arg(QLatin1String(couleur)));
         auto* gl = new QGridLayout(g);
         gl->setContentsMargins(4, 2, 4, 2);
         haut = bouton(QStringLiteral("▲"), QStringLiteral("Déplacer"), g);
@@ -254,10 +259,14 @@ QWidget* TMultimetreForm::creePanneauReglage() {
         gl->addWidget(calibre, 1, 1);
         gl->addWidget(dilate, 1, 2);
         l->addWidget(g);
-        relie(haut, [this, n] { reglages_.positionVoie(n, true); }, false);
-        relie(bas, [this, n] { reglages_.positionVoie(n, false); }, false);
-        relie(reduit, [this, n] { reglages_.echelleVoie(n, true); }, true);
-        relie(dilate, [this, n] { reglages_.echelleVoie(n, false); }, true);
+        relie(
+            haut, [this, n] { reglages_.positionVoie(n, true); }, false);
+        relie(
+            bas, [this, n] { reglages_.positionVoie(n, false); }, false);
+        relie(
+            reduit, [this, n] { reglages_.echelleVoie(n, true); }, true);
+        relie(
+            dilate, [this, n] { reglages_.echelleVoie(n, false); }, true);
     };
     groupeVoie(1, "yellow", posupBtn, posDnBtn, scaleUpBtn, scaleDnBtn, Offset1Label,
                Calibre1Label);
@@ -284,13 +293,13 @@ QWidget* TMultimetreForm::creePanneauReglage() {
                 [this, numero](int id) { TriggerClick(numero, id); });
         ld->addWidget(boite);
     };
-    radios(QStringLiteral("Source"), {QStringLiteral("CH1"), QStringLiteral("CH2"),
-                                      QStringLiteral("EXT")},
-           TriggerSourceRG, TriggerSource, 0);
+    radios(QStringLiteral("Source"),
+           {QStringLiteral("CH1"), QStringLiteral("CH2"), QStringLiteral("EXT")}, TriggerSourceRG,
+           TriggerSource, 0);
     radios(QStringLiteral("Mode"), {QStringLiteral("Auto"), QStringLiteral("Normal")},
            TriggerModeRG, TriggerMode, 1);
-    radios(QStringLiteral("Pente"), {QStringLiteral("Up"), QStringLiteral("Down")},
-           TriggerSlopeRG, TriggerSlope, 2);
+    radios(QStringLiteral("Pente"), {QStringLiteral("Up"), QStringLiteral("Down")}, TriggerSlopeRG,
+           TriggerSlope, 2);
     auto* niveau = new QHBoxLayout;
     levelDnBtn = bouton(QStringLiteral("▼"), QStringLiteral("Changer le niveau de déclenchement"),
                         declenchement);
@@ -301,8 +310,10 @@ QWidget* TMultimetreForm::creePanneauReglage() {
     niveau->addWidget(LevelLabel, 1, Qt::AlignCenter);
     niveau->addWidget(levelUpBtn);
     ld->addLayout(niveau);
-    relie(levelUpBtn, [this] { reglages_.niveau(true, TriggerSource->checkedId()); }, false);
-    relie(levelDnBtn, [this] { reglages_.niveau(false, TriggerSource->checkedId()); }, false);
+    relie(
+        levelUpBtn, [this] { reglages_.niveau(true, TriggerSource->checkedId()); }, false);
+    relie(
+        levelDnBtn, [this] { reglages_.niveau(false, TriggerSource->checkedId()); }, false);
     // The level matters only when the trigger waits for it ("Normal").
     for (QWidget* w : {static_cast<QWidget*>(LevelLabel), static_cast<QWidget*>(levelUpBtn),
                        static_cast<QWidget*>(levelDnBtn)})
@@ -310,9 +321,10 @@ QWidget* TMultimetreForm::creePanneauReglage() {
     l->addWidget(declenchement);
 
     Memo1 = new QPlainTextEdit(PanelReglage);
-    Memo1->setPlainText(QStringLiteral("Si Rmt rouge en haut de \nl'oscillo, appuyer sur la \n"
-                                       "touche Trigger Force \n(local) de l'oscillo pour \n"
-                                       "pouvoir agir dessus"));
+    Memo1->setPlainText(
+        QStringLiteral("Si Rmt rouge en haut de \nl'oscillo, appuyer sur la \n"
+                       "touche Trigger Force \n(local) de l'oscillo pour \n"
+                       "pouvoir agir dessus"));
     Memo1->setEnabled(false);
     Memo1->setFixedHeight(86);
     Memo1->setFrameShape(QFrame::NoFrame);
@@ -339,8 +351,8 @@ QWidget* TMultimetreForm::creePanneauValeur() {
     for (std::size_t q = 0; q < 4; ++q) {
         auto* g = new QGroupBox(titres[q], panneau);
         if (couleurs[q])
-            g->setStyleSheet(QStringLiteral("QGroupBox { background: %1; }")
-                                 .arg(QLatin1String(couleurs[q])));
+            g->setStyleSheet(
+                QStringLiteral("QGroupBox { background: %1; }").arg(QLatin1String(couleurs[q])));
         auto* gl = new QGridLayout(g);
         gl->setContentsMargins(4, 2, 4, 2);
         gl->setSpacing(2);

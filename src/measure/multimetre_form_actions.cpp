@@ -48,12 +48,16 @@ struct DescriptionColonne {
     double mini, maxi;
 
     explicit DescriptionColonne(const Tvoie& v)
-        : Nom(v.Nom), nomUnite(v.nomUnite), Signif(v.Signif), Command(v.Command),
-          Positive(v.Positive), CalculIncertitude(v.CalculIncertitude), mini(v.mini),
+        : Nom(v.Nom),
+          nomUnite(v.nomUnite),
+          Signif(v.Signif),
+          Command(v.Command),
+          Positive(v.Positive),
+          CalculIncertitude(v.CalculIncertitude),
+          mini(v.mini),
           maxi(v.maxi) {}
     bool memeColonne(const Tvoie& v) const {
-        return Nom == v.Nom && nomUnite == v.nomUnite && Signif == v.Signif &&
-               Command == v.Command;
+        return Nom == v.Nom && nomUnite == v.nomUnite && Signif == v.Signif && Command == v.Command;
     }
     void remet(Tvoie& v) const {
         v.Nom = Nom;
