@@ -280,13 +280,15 @@ QWidget* TMultimetreForm::creePanneauReglage() {
     auto radios = [&](const QString& titre, const QStringList& items, QGroupBox*& boite,
                       QButtonGroup*& groupe, int numero) {
         boite = new QGroupBox(titre, declenchement);
-        auto* lr = new QHBoxLayout(boite);
+        // Two items to a row: the panel is narrow.
+        auto* lr = new QGridLayout(boite);
         lr->setContentsMargins(2, 0, 2, 0);
+        lr->setVerticalSpacing(0);
         groupe = new QButtonGroup(boite);
         for (int k = 0; k < items.size(); ++k) {
             auto* r = new QRadioButton(items[k], boite);
             groupe->addButton(r, k);
-            lr->addWidget(r);
+            lr->addWidget(r, k / 2, k % 2);
         }
         groupe->button(0)->setChecked(true);
         connect(groupe, &QButtonGroup::idClicked, this,
@@ -326,7 +328,13 @@ QWidget* TMultimetreForm::creePanneauReglage() {
                        "touche Trigger Force \n(local) de l'oscillo pour \n"
                        "pouvoir agir dessus"));
     Memo1->setEnabled(false);
-    Memo1->setFixedHeight(86);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont petite = Memo1->font();
+    petite.setPointSize(8);
+    Memo1->setFont(petite);
+    Memo1->setFixedHeight(5 * QFontMetrics(petite).lineSpacing() + 12);
     Memo1->setFrameShape(QFrame::NoFrame);
     l->addWidget(Memo1);
     l->addStretch(1);
@@ -380,7 +388,7 @@ QWidget* TMultimetreForm::creePanneauValeur() {
         gl->addLayout(boutons, 1, 0, 1, 3);
         PaintBoxStat[q] = new ZoneTrace(g);
         PaintBoxStat[q]->setFixedWidth(156);
-        PaintBoxStat[q]->setMinimumHeight(20);
+        PaintBoxStat[q]->setMinimumHeight(50);
         PaintBoxStat[q]->hide();
         gl->addWidget(PaintBoxStat[q], 2, 0, 1, 3);
         gl->setRowStretch(3, 1);
@@ -443,7 +451,7 @@ QWidget* TMultimetreForm::creeCentre() {
 
 QWidget* TMultimetreForm::creeBas() {
     auto* bas = new QWidget(this);
-    auto* l = new QHBoxLayout(bas);
+    auto* l = new QVBoxLayout(bas);
     l->setContentsMargins(0, 0, 0, 0);
     auto* options = new QGroupBox(QStringLiteral("Options"), bas);
     auto* lo = new QHBoxLayout(options);
@@ -471,6 +479,7 @@ QWidget* TMultimetreForm::creeBas() {
     Voie2Btn->setChecked(true);
     lo->addWidget(Voie1Btn);
     lo->addWidget(Voie2Btn);
+    lo->addStretch(1);
     l->addWidget(options);
 
     auto* page = new QGroupBox(QStringLiteral("Paramètre de page      "), bas);
@@ -491,7 +500,7 @@ QWidget* TMultimetreForm::creeBas() {
     lp->addWidget(ValeurConstEdit);
     lp->addWidget(new QLabel(QStringLiteral("Signification"), page));
     lp->addWidget(CommEdit, 1);
-    l->addWidget(page, 1);
+    l->addWidget(page);
 
     connect(logCB, &QCheckBox::clicked, this, [this](bool coche) {
         GrapheMult.voies[0].AxeLog = coche;

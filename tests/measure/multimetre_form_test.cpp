@@ -160,9 +160,10 @@ TEST_P(BalayageFenetre, RecordedPointsFollowTheRcLowPass) {
     if (const QByteArray dir = qgetenv("OSCILAB_CAPTURES"); !dir.isEmpty()) {
         form->Stat2BtnClick(1);
         form->Graphe1BtnClick(2);
-        // Ten readings of the current point for the histogram.
+        // Readings of the current point for the histogram, on a slightly noisy bench.
+        banc->physics()->noiseRms = 0.01;
         form->activeAction1->trigger();
-        for (int k = 0; k < 12; ++k) form->TimerTimer();
+        for (int k = 0; k < 40; ++k) form->TimerTimer();
         QApplication::processEvents();
         form->grab().save(
             QDir(QString::fromLocal8Bit(dir))
