@@ -6,8 +6,7 @@
 TMultimetreForm* creeFenetreMultimetre(TAgilent& agilent, QWidget* parent) {
     auto* f = new TMultimetreForm(agilent, parent);
     f->envoiTracella = [](Tenvoi ordre, const QList<QByteArray>& lignes) {
-        TFormDDE::instance().Execute(ordre, lignes, QString());
-        return true;
+        return TFormDDE::instance().Execute(ordre, lignes, QString());
     };
     return f;
 }

@@ -9,6 +9,7 @@
 #include "export/form_dde.h"
 #include "measure/multimetre.h"
 #include "measure/reglages_oscillo.h"
+#include "platform/unsaved_work.h"
 #include "scope/grapheosc.h"
 #include "scope/oscillo_agilent.h"
 
@@ -32,7 +33,7 @@ class ZoneTrace;
 // with their uncertainties and statistics; the user records points, which build the graph, and
 // sends them to Tracella or saves them. The left panel is a small remote control of the
 // oscilloscope. The cycle and the points live in TMultimetre; the window shows and forwards.
-class TMultimetreForm : public QMainWindow {
+class TMultimetreForm : public QMainWindow, public UnsavedWork {
     Q_OBJECT
   public:
     explicit TMultimetreForm(TAgilent& agilent, QWidget* parent = nullptr);
@@ -59,6 +60,8 @@ class TMultimetreForm : public QMainWindow {
     void EnvoiDonnees(Tenvoi Ordre);
     // The window is running a cycle, a command or the read-back.
     bool occupe() const;
+    // "Sauvegarde" with Oui / Non / Annuler when more than 3 points are neither sent nor saved.
+    bool mayClose() override;
 
     // Handlers (public so that tests and the toolbar reach the same code).
     void EnregistreExec();

@@ -22,6 +22,7 @@
 #include "measure/multimetre_form.h"
 #include "platform/clock.h"
 #include "platform/decimal.h"
+#include "platform/dialogs.h"
 #include "quantities/float_edit.h"
 #include "quantities/folders.h"
 #include "quantities/messages.h"
@@ -506,11 +507,30 @@ void TMultimetreForm::changeEvent(QEvent* event) {
         FormDeactivate();
 }
 
+bool TMultimetreForm::mayClose() {
+    if (!Mult.AcqASauver) return true;
+    switch (platform::askYesNoCancel(QStringLiteral("Sauvegarde"))) {
+        case platform::Answer::Yes:
+            // A cancelled file dialog or a file that could not be written keeps the points
+            // unsaved: the window stays.
+            FileSaveActionExecute();
+            return !Mult.AcqASauver;
+        case platform::Answer::No:
+            return true;
+        case platform::Answer::Cancel:
+            break;
+    }
+    return false;
+}
+
 void TMultimetreForm::closeEvent(QCloseEvent* event) {
     TAgilent& ag = Mult.agilent();
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     // A cycle or a read-back under way ends at its next yield.
     if (occupe()) ag.stop = true;
-    if (Mult.AcqASauver && confirmer(QStringLiteral("Sauvegarde"))) FileSaveActionExecute();
     if (UnLockAction1->isEnabled()) ag.unLock();
     fermeture_ = true;
     Timer.stop();

@@ -371,3 +371,27 @@ TEST(FenetreMultimetreProgramme, TheMainWindowsFactoryMakesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FenetreMultimetre, ClosingWithUnsavedPointsAsksWithCancel) {
+    ouvre("dsox2002a");
+    regle(1000);
+    for (int i = 0; i < 4; ++i) form->EnregistreAction1->trigger();
+    ASSERT_TRUE(form->Mult.AcqASauver);
+    {
+        testing_support::DialogRecorder annule(platform::Answer::Cancel);
+        EXPECT_FALSE(form->close());
+        EXPECT_EQ(annule.texts(), QStringList{"Sauvegarde"});
+        EXPECT_TRUE(form->isVisible());
+    }
+    {
+        // Oui: the file is written, then the window closes.
+        testing_support::DialogRecorder oui(platform::Answer::Yes);
+        EXPECT_TRUE(form->close());
+        EXPECT_TRUE(QFile::exists(dossier.filePath("mesures.CSV")));
+        EXPECT_FALSE(form->Mult.AcqASauver);
+    }
+}
+
+}  // namespace
