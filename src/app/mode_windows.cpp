@@ -3,6 +3,8 @@
 #include "bode/bode_form.h"
 #include "bode/generateur_bode.h"
 #include "drivers/agilent.h"
+#include "measure/fenetre_multimetre.h"
+#include "measure/multimetre_form.h"
 #include "scope/fenetre_dsox.h"
 
 // One entry per mode window of the program; a mode without an entry opens nothing yet.
@@ -10,6 +12,9 @@ ModeWindowFactories fabriquesFenetresMode(TAgilent& agilent, TGBF* gbf) {
     ModeWindowFactories factories;
     factories[FenetreMode::oscilloInfiniiVision].cree = [&agilent]() -> QWidget* {
         return creeFenetreDSOX(agilent);
+    };
+    factories[FenetreMode::multimetre].cree = [&agilent]() -> QWidget* {
+        return creeFenetreMultimetre(agilent);
     };
     if (gbf != nullptr) {
         FabriqueFenetre& bode = factories[FenetreMode::bodeGBF];
