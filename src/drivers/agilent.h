@@ -110,6 +110,9 @@ class TAgilent : public TLiaisonOsc {
     // ---- Built-in frequency response analysis: reads the result table into voiesF
     // (frequency, amplitude, gain, phase) and sets NbrePoints, debut and fin.
     void litValeursFreqAnalysis();
+    // The same read without waiting for the end of the analysis: the table the instrument
+    // holds now (during a run, the points measured so far).
+    void litTableFreqAnalysis();
 
     CodeFamily codeFamily() const { return codeFamilyOf(infiniVision, rigolDSZ); }
 
