@@ -1,5 +1,6 @@
 #include "app/mode_windows.h"
 
+#include "bode/keysight_bode_form.h"
 #include "drivers/agilent.h"
 #include "scope/fenetre_dsox.h"
 
@@ -8,6 +9,9 @@ ModeWindowFactories fabriquesFenetresMode(TAgilent& agilent) {
     ModeWindowFactories factories;
     factories[FenetreMode::oscilloInfiniiVision].cree = [&agilent]() -> QWidget* {
         return creeFenetreDSOX(agilent);
+    };
+    factories[FenetreMode::bodeIntegre].cree = [&agilent]() -> QWidget* {
+        return creeFenetreKeysightBode(agilent);
     };
     return factories;
 }
