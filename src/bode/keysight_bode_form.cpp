@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +19,7 @@
 #include "drivers/agilent.h"
 #include "export/csv_file.h"
 #include "export/csv_options.h"
+#include "export/csv_save_dialog.h"
 #include "export/export_file.h"
 #include "export/options_csv.h"
 #include "platform/decimal.h"
@@ -72,8 +72,8 @@ TKeysightBodeForm::TKeysightBodeForm(TAgilent& agilent, QWidget* parent)
         return TFormDDE::instance().Execute(ordre, lignes, QString());
     };
     choisitFichierCSV = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer"), dossierDocuments(),
-                                            QStringLiteral("Tableur CSV (*.csv)"));
+        return demandeFichierCsv(this, dossierDocuments(), QStringLiteral("Tableur CSV (*.csv)"),
+                                 QStringLiteral("CSV"));
     };
     etatCommandes();
     resize(1000, 640);
