@@ -2,6 +2,7 @@
 
 #include "bode/bode_form.h"
 #include "bode/generateur_bode.h"
+#include "bode/keysight_bode_form.h"
 #include "drivers/agilent.h"
 #include "measure/fenetre_multimetre.h"
 #include "measure/multimetre_form.h"
@@ -15,6 +16,9 @@ ModeWindowFactories fabriquesFenetresMode(TAgilent& agilent, TGBF* gbf) {
     };
     factories[FenetreMode::multimetre].cree = [&agilent]() -> QWidget* {
         return creeFenetreMultimetre(agilent);
+    };
+    factories[FenetreMode::bodeIntegre].cree = [&agilent]() -> QWidget* {
+        return creeFenetreKeysightBode(agilent);
     };
     if (gbf != nullptr) {
         FabriqueFenetre& bode = factories[FenetreMode::bodeGBF];
