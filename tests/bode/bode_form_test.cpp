@@ -353,3 +353,50 @@ TEST_F(FenetreBode, NoSweepWithoutAGeneratorThatAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BancUtilisateur {
+    const char* banc;
+    double mini, maxi;
+};
+
+class SweepByTheUser : public FenetreBode, public ::testing::WithParamInterface<BancUtilisateur> {};
+
+// "Acquisition", wait, then read the graph: every point it holds agrees with the circuit
+// within the bounds the engine's sweeps are held to (0.6 dB, 2 degrees, where channel 2
+// carries at least 20 mV at the starting level).
+TEST_P(SweepByTheUser, GraphAgreesWithTheCircuit) {
+    const BancUtilisateur c = GetParam();
+    ouvre(QString::fromLatin1(c.banc), c.mini, c.maxi);
+    form->EnregistreAction->trigger();
+    attendRepos();
+    ASSERT_TRUE(form->LabelErreurLecture->isHidden()) << c.banc;
+    const TgrapheMult& g = form->GrapheMult;
+    ASSERT_GT(g.NbrePoints(), 25) << c.banc;
+    int verifies = 0;
+    for (int i = 0; i < g.NbrePoints(); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const double f = g.voies[0].valeur[k];
+        const std::complex<double> h = banc->transfert(f);
+        const double v2 = form->balayage().points()[0].v1 * std::abs(h);
+        if (v2 < 0.02) continue;
+        ++verifies;
+        EXPECT_NEAR(20 * std::log10(g.voies[4].valeur[k] / std::abs(h)), 0, 0.6) << f << " Hz";
+        double dphi = g.voies[3].valeur[k] - std::arg(h) * 180 / M_PI;
+        dphi -= 360 * std::round(dphi / 360);
+        EXPECT_NEAR(dphi, 0, 2) << f << " Hz";
+    }
+    EXPECT_GT(verifies, g.NbrePoints() / 2) << c.banc;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bancs, SweepByTheUser,
+    ::testing::Values(BancUtilisateur{"dsox2002a,33220a,rc-lowpass", 100, 100000},
+                      BancUtilisateur{"dsox2002a,33220a,rc-highpass", 100, 100000},
+                      BancUtilisateur{"dso1002a,33220a,rc-lowpass", 100, 100000},
+                      BancUtilisateur{"dso1002a,33220a,rc-highpass", 100, 100000},
+                      BancUtilisateur{"dsox2002a,rlc-bandpass,r=100", 500, 50000},
+                      BancUtilisateur{"ds1054z,33220a,rlc-bandpass,r=100", 500, 50000}));
+
+}  // namespace
