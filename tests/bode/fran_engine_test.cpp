@@ -7,6 +7,7 @@
 
 #include "bode/fran_engine.h"
 #include "fixtures/fran_banc.h"
+#include "measure/cycle_mesure.h"
 #include "platform/clock.h"
 #include "quantities/printers.h"
 
@@ -234,8 +235,8 @@ TEST(AnalyseIntegree, AxesEncloseTheData) {
 namespace {
 
 // The phase the analysis reads is channel 2 against channel 1, negative for a low-pass: the
-// same sign and value as the scope's own phase measurement, which the generator sweep and the
-// multimeter windows read, on the same circuit at the same frequencies.
+// same sign and value as the scope's own phase measurement and the multimeter's cycle, on the
+// same circuit at the same frequencies.
 TEST(AnalyseIntegree, PhaseAgreesWithTheScopesPhaseMeasurement) {
     BancFRAN banc("dsox1102g,rc-lowpass");
     TAnalyseIntegree analyse(banc.agilent);
@@ -259,6 +260,14 @@ TEST(AnalyseIntegree, PhaseAgreesWithTheScopesPhaseMeasurement) {
         const double mesure = a.phase();
         EXPECT_LT(p.phase, 0) << p.frequence;
         EXPECT_NEAR(mesure, p.phase, 2) << p.frequence;
+        // The multimeter's cycle at the same frequency.
+        TCycleMesure cycle(a);
+        DemandeCycle d;
+        d.grandeurs = {GrandeurDemandee{"FREQ", 1, "Hz"}, GrandeurDemandee{"VRMS", 1, "V"},
+                       GrandeurDemandee{"VRMS", 2, "V"}};
+        const LectureCycle lecture = cycle.lit(d);
+        ASSERT_TRUE(lecture.fait);
+        EXPECT_NEAR(lecture.valeur[3], p.phase, 2) << p.frequence;
     }
 }
 
