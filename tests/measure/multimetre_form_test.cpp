@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <memory>
 
 #include "app/mode_windows.h"
@@ -99,6 +101,17 @@ class FenetreMultimetre : public ::testing::Test {
     }
 
     Tvoie& voie(int q) { return form->GrapheMult.voies[std::size_t(q)]; }
+
+    // Lets the events flow until `condition` holds; the bound is in real time and generous,
+    // only there so that a fault ends the test instead of hanging it.
+    static bool attend(const std::function<bool()>& condition) {
+        QDeadlineTimer limite(120000);
+        while (!condition()) {
+            if (limite.hasExpired()) return false;
+            QTest::qWait(5);
+        }
+        return true;
+    }
 };
 
 // The sweep of the lab exercise, on both families, with the uncertainty of each point checked
@@ -186,24 +199,31 @@ TEST_F(FenetreMultimetre, ContinuousModeRunsEveryFiveSecondsAndStops) {
     EXPECT_EQ(form->activeAction1->text(), QStringLiteral("Dés&activer"));
     EXPECT_TRUE(form->Timer.isActive());
     EXPECT_EQ(form->Timer.interval(), platform::scaled(5000));
-    // Five periods of the (scaled) timer.
-    QTest::qWait(int(5.5 * form->Timer.interval()) + 50);
-    const int cycles = requetesBase() - avant;
-    EXPECT_GE(cycles, 3);
+    // Cycles are counted against the program's own clock, so that a loaded machine (or another
+    // time scale) only makes the wait longer: three cycles must come, and never more than one
+    // per 5 s of that clock.
+    const qint64 debut = platform::nowMs();
+    ASSERT_TRUE(attend([&] { return requetesBase() - avant >= 3; }));
+    const qint64 ecoule = platform::nowMs() - debut;
+    EXPECT_LE(requetesBase() - avant, ecoule / 5000 + 1);
     form->StopAction1->setEnabled(true);
     form->StopActionExecute();
     EXPECT_FALSE(form->activeAction1->isChecked());
     EXPECT_EQ(form->activeAction1->text(), QStringLiteral("A&ctiver"));
     EXPECT_TRUE(form->UnLockAction1->isEnabled());
+    EXPECT_FALSE(form->Timer.isActive());
     const int arret = requetesBase();
-    QTest::qWait(3 * form->Timer.interval());
+    // Three periods of the program's clock with the events flowing: no cycle may start.
+    platform::pauseResponsive(3 * 5000);
     EXPECT_EQ(requetesBase(), arret);
 
     // Closing the window stops it too.
     form->activeAction1->trigger();
+    EXPECT_TRUE(form->Timer.isActive());
     form->close();
+    EXPECT_FALSE(form->Timer.isActive());
     const int ferme = requetesBase();
-    QTest::qWait(3 * form->Timer.interval());
+    platform::pauseResponsive(3 * 5000);
     EXPECT_EQ(requetesBase(), ferme);
     EXPECT_FALSE(form->activeAction1->isChecked());
 }
