@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +20,7 @@
 #include "bode/aide_bode.h"
 #include "drivers/agilent.h"
 #include "drivers/gbf.h"
+#include "export/csv_save_dialog.h"
 #include "export/form_dde.h"
 #include "quantities/float_edit.h"
 #include "quantities/folders.h"
@@ -125,10 +125,7 @@ TBodeForm::TBodeForm(TAgilent& agilent, TGBF& gbf, QWidget* parent)
     envoiTracella = [](Tenvoi ordre, const QList<QByteArray>& lignes) {
         return TFormDDE::instance().Execute(ordre, lignes, QString());
     };
-    choisitFichierCSV = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer"), dossierDocuments(),
-                                            QStringLiteral("Tableur CSV (*.csv)"));
-    };
+    choisitFichierCSV = [this] { return demandeFichierCsv(this, dossierDocuments()); };
     EditMiniChange();
     EditMaxiChange();
     BodeManuelCBClick();

@@ -286,7 +286,7 @@ void TBodeForm::NewPageActionExecute() {
 void TBodeForm::FileSaveActionExecute() {
     const QString nom = choisitFichierCSV ? choisitFichierCSV() : QString();
     if (nom.isEmpty()) return;
-    FileSaveActionAccept(nomFichierCSV(nom));
+    FileSaveActionAccept(nomFichierCSV(nom, QStringLiteral("csv")));
 }
 
 bool TBodeForm::FileSaveActionAccept(const QString& nomFichier) {

@@ -22,10 +22,12 @@
 
 #include "drivers/agilent.h"
 #include "drivers/mesures_partagees.h"
+#include "export/csv_save_dialog.h"
 #include "measure/stat_vues.h"
 #include "measure/vue_graphe_mult.h"
 #include "platform/clock.h"
 #include "quantities/float_edit.h"
+#include "quantities/folders.h"
 #include "scope/zone_trace.h"
 
 namespace {
@@ -96,6 +98,10 @@ TMultimetreForm::TMultimetreForm(TAgilent& agilent, QWidget* parent)
 
     Timer.setInterval(int(platform::scaled(5000)));
     connect(&Timer, &QTimer::timeout, this, &TMultimetreForm::TimerTimer);
+    choisitFichier = [this] {
+        return demandeFichierCsv(this, dossierDocuments(), QStringLiteral("données csv (*.csv)"),
+                                 QStringLiteral("csv"));
+    };
     agilent.ProgressBar = ProgressBar;
     // Keys reach the window before its controls (the space bar records a point).
     qApp->installEventFilter(this);

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +17,7 @@
 
 #include "drivers/agilent.h"
 #include "export/csv_file.h"
+#include "export/csv_save_dialog.h"
 #include "export/export_file.h"
 #include "measure/multimetre_form.h"
 #include "measure/stat_vues.h"
@@ -335,17 +335,7 @@ void TMultimetreForm::AddItemClick() {
 }
 
 void TMultimetreForm::FileSaveActionExecute() {
-    QString nom;
-    if (choisitFichier) {
-        nom = choisitFichier();
-    } else {
-        QFileDialog dialogue(this, QStringLiteral("Enregistrer"), dossierDocuments(),
-                             QStringLiteral("données csv (*.csv)"));
-        dialogue.setAcceptMode(QFileDialog::AcceptSave);
-        dialogue.setDefaultSuffix(QStringLiteral("csv"));
-        if (dialogue.exec() == QDialog::Accepted && !dialogue.selectedFiles().isEmpty())
-            nom = dialogue.selectedFiles().first();
-    }
+    const QString nom = choisitFichier ? choisitFichier() : QString();
     if (!nom.isEmpty()) FileSaveActionAccept(nom);
 }
 
@@ -355,7 +345,7 @@ bool TMultimetreForm::FileSaveActionAccept(const QString& nomFichier) {
         CurseurAttente attente;
         // The old file stays whole until the new one is complete; a failure is shown to the
         // user and the points stay marked unsaved.
-        ok = ecritFichierExport(nomFichierCSV(nomFichier),
+        ok = ecritFichierExport(nomFichierCSV(nomFichier, QStringLiteral("csv")),
                                 Mult.fichier(QChar::fromLatin1(platform::decimalSeparator())));
     }
     if (ok) Mult.AcqASauver = false;

@@ -3,12 +3,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 
 #include "bode/bode_form.h"
 #include "export/csv_options.h"
@@ -29,6 +31,7 @@ class FenetreBode : public ::testing::Test {
     QList<std::pair<Tenvoi, QList<QByteArray>>> envois;
     bool envoiRecu = true;
     QTemporaryDir dossier;
+    std::function<QString()> dialogueFenetre;  // the window's own save dialog
 
     void ouvre(const QString& description, double mini, double maxi) {
         banc = std::make_unique<BancBode>(description);
@@ -39,6 +42,7 @@ class FenetreBode : public ::testing::Test {
             envois.append({ordre, l});
             return envoiRecu;
         };
+        dialogueFenetre = form->choisitFichierCSV;
         form->choisitFichierCSV = [this] { return dossier.filePath(QStringLiteral("bode")); };
         form->EditMaxi->setValue(maxi);
         form->EditMini->setValue(mini);
@@ -294,10 +298,29 @@ TEST_F(FenetreBode, SendingAndSavingFollowWhatThePartnerAndTheDiskSay) {
 
     form->acqASauver = true;
     form->FileSaveAction->trigger();
-    QFile f(dossier.filePath(QStringLiteral("bode.CSV")));
+    QFile f(dossier.filePath(QStringLiteral("bode.csv")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readLine().startsWith("Agilent DSOx2000"));
     EXPECT_FALSE(form->acqASauver);
+    EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("bode.CSV"))));
+
+    // A name typed without extension in the window's save dialog gets ".csv" too.
+    form->choisitFichierCSV = dialogueFenetre;
+    QStringList filtres;
+    QTimer::singleShot(0, [&] {
+        QWidget* modale = QApplication::activeModalWidget();
+        if (auto* d = qobject_cast<QFileDialog*>(modale)) {
+            filtres = d->nameFilters();
+            d->selectFile(dossier.filePath(QStringLiteral("essai")));
+            static_cast<QDialog*>(d)->accept();
+        } else if (modale) {
+            modale->close();
+        }
+    });
+    form->FileSaveAction->trigger();
+    EXPECT_EQ(filtres, QStringList{QStringLiteral("Tableur CSV (*.csv)")});
+    EXPECT_TRUE(QFile::exists(dossier.filePath(QStringLiteral("essai.csv"))));
+    EXPECT_FALSE(QFile::exists(dossier.filePath(QStringLiteral("essai.CSV"))));
 }
 
 }  // namespace

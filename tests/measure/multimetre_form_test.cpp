@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,7 @@ class FenetreMultimetre : public ::testing::Test {
     std::vector<Envoi> envois;
     bool tracellaRecoit = true;
     QTemporaryDir dossier;
+    std::function<QString()> dialogueFenetre;  // the window's own save dialog
 
     void ouvre(const QString& scope) {
         form.reset();
@@ -66,6 +68,7 @@ class FenetreMultimetre : public ::testing::Test {
             envois.push_back({o, l});
             return tracellaRecoit;
         };
+        dialogueFenetre = form->choisitFichier;
         form->choisitFichier = [this] { return dossier.filePath("mesures"); };
         form->show();
         QApplication::processEvents();
@@ -381,9 +384,27 @@ TEST_F(FenetreMultimetre, ActionsFollowThePointCountAndTheSendingResult) {
     EXPECT_TRUE(form->NewPageAction->isEnabled());
     EXPECT_TRUE(form->AddAction->isEnabled());
     EXPECT_FALSE(form->Mult.AcqASauver);
-    // A name without extension gets ".CSV".
+    // A name without extension gets ".csv".
     form->FileSaveAction->trigger();
-    EXPECT_TRUE(QFile::exists(dossier.filePath("mesures.CSV")));
+    EXPECT_TRUE(QFile::exists(dossier.filePath("mesures.csv")));
+    EXPECT_FALSE(QFile::exists(dossier.filePath("mesures.CSV")));
+    // The same for a name typed in the window's save dialog, whose filter names its data.
+    form->choisitFichier = dialogueFenetre;
+    QStringList filtres;
+    QTimer::singleShot(0, [&] {
+        QWidget* modale = QApplication::activeModalWidget();
+        if (auto* d = qobject_cast<QFileDialog*>(modale)) {
+            filtres = d->nameFilters();
+            d->selectFile(dossier.filePath("essai"));
+            static_cast<QDialog*>(d)->accept();
+        } else if (modale) {
+            modale->close();
+        }
+    });
+    form->FileSaveAction->trigger();
+    EXPECT_EQ(filtres, QStringList{QStringLiteral("données csv (*.csv)")});
+    EXPECT_TRUE(QFile::exists(dossier.filePath("essai.csv")));
+    EXPECT_FALSE(QFile::exists(dossier.filePath("essai.CSV")));
 }
 
 TEST(FenetreMultimetreProgramme, TheMainWindowsFactoryMakesIt) {
@@ -413,7 +434,7 @@ TEST_F(FenetreMultimetre, ClosingWithUnsavedPointsAsksWithCancel) {
         // Oui: the file is written, then the window closes.
         testing_support::DialogRecorder oui(platform::Answer::Yes);
         EXPECT_TRUE(form->close());
-        EXPECT_TRUE(QFile::exists(dossier.filePath("mesures.CSV")));
+        EXPECT_TRUE(QFile::exists(dossier.filePath("mesures.csv")));
         EXPECT_FALSE(form->Mult.AcqASauver);
     }
 }
