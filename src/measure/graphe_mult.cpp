@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "quantities/number_format.h"
 
@@ -44,11 +45,31 @@ void texteEn(QPainter& p, int x, int y, const QString& s) {
     p.drawText(x, y + p.fontMetrics().ascent(), s);
 }
 
-// A label beside a grid line, kept whole inside the area when the line runs along its edge.
-void etiquette(QPainter& p, const QRect& zone, int x, int yLigne, const QString& s) {
-    const int h = p.fontMetrics().height();
-    const int y = std::clamp(yLigne - h / 2, zone.top(), zone.top() + zone.height() - h);
-    texteEn(p, x, y, s);
+// A label beside a grid line at height yLigne, drawn only when the line lies within the area,
+// kept whole inside it (a line along an edge has its label just within), and clear of the texts
+// already placed: moved off them towards the middle of the area, or left out when it cannot be.
+void etiquette(QPainter& p, const QRect& zone, std::vector<QRect>& places, int x, int yLigne,
+               const QString& s) {
+    const int haut = zone.top();
+    const int bas = zone.top() + zone.height();
+    if (yLigne < haut || yLigne > bas) return;
+    const QFontMetrics fm = p.fontMetrics();
+    const int h = fm.height();
+    constexpr int marge = 2;
+    QRect r(x, std::clamp(yLigne - h / 2, haut + marge, bas - h - marge), fm.horizontalAdvance(s),
+            h);
+    const bool versLeBas = yLigne < haut + zone.height() / 2;
+    // Side by side, two texts keep a character apart, so that they do not read as one.
+    const int espace = fm.horizontalAdvance(QLatin1Char('A'));
+    for (const QRect& autre : places) {
+        if (!r.intersects(autre.adjusted(-espace, -marge, espace, marge))) continue;
+        r.moveTop(versLeBas ? autre.bottom() + 1 + marge : autre.top() - h - marge);
+    }
+    if (r.top() < haut || r.bottom() >= bas) return;
+    for (const QRect& autre : places)
+        if (r.intersects(autre)) return;
+    places.push_back(r);
+    texteEn(p, r.left(), r.top(), s);
 }
 
 // x is greater than y for the sort: a point without a frequency comes after every other.
@@ -205,9 +226,13 @@ void TgrapheMult::DrawAxis(QPainter& painter) {
     // The name of the horizontal quantity in the top right corner, against the edge, so that it
     // stays clear of the labels of the phase grid.
     painter.setPen(couleurGrille);
-    const int largeurNom = painter.fontMetrics().horizontalAdvance(voies[0].Nom);
-    texteEn(painter, LimiteCourbe.left() + LimiteCourbe.width() - largeurNom - 2,
-            LimiteCourbe.top() + 2, voies[0].Nom);
+    etiquettes_.clear();
+    const QFontMetrics fm = painter.fontMetrics();
+    const QRect nom(
+        LimiteCourbe.left() + LimiteCourbe.width() - fm.horizontalAdvance(voies[0].Nom) - 2,
+        LimiteCourbe.top() + 2, fm.horizontalAdvance(voies[0].Nom), fm.height());
+    etiquettes_.push_back(nom);
+    texteEn(painter, nom.left(), nom.top(), voies[0].Nom);
     if (!voies[4].active)
         GrilleHorizontale(painter);
     else if (voies[4].AxeLog)
@@ -269,7 +294,7 @@ void TgrapheMult::GrilleGainLog(QPainter& painter) {
         painter.setPen(QPen(g.color, 1, Qt::DashLine));
         LineG(painter, gauche, *y, droite, *y);
         painter.setPen(g.color);
-        etiquette(painter, LimiteCourbe, gauche + 3, *y,
+        etiquette(painter, LimiteCourbe, etiquettes_, gauche + 3, *y,
                   QString::number(20 * d) + QStringLiteral("dB"));
     }
 }
@@ -287,7 +312,7 @@ void TgrapheMult::GrilleGainLin(QPainter& painter) {
         painter.setPen(QPen(couleurGrille, 1, Qt::DashLine));
         LineG(painter, gauche, *y, droite, *y);
         painter.setPen(g.color);
-        etiquette(painter, LimiteCourbe, gauche, *y, formatValeurUnite(v, QString()));
+        etiquette(painter, LimiteCourbe, etiquettes_, gauche, *y, formatValeurUnite(v, QString()));
     }
 }
 
@@ -302,6 +327,6 @@ void TgrapheMult::GrillePhase(QPainter& painter) {
         painter.setPen(QPen(p.color, 1, k == 0 ? Qt::SolidLine : Qt::DotLine));
         LineG(painter, LimiteCourbe.left(), *y, xt - 8, *y);
         painter.setPen(p.color);
-        etiquette(painter, LimiteCourbe, xt, *y, QString::number(90 * k));
+        etiquette(painter, LimiteCourbe, etiquettes_, xt, *y, QString::number(90 * k));
     }
 }

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "measure/voie.h"
 
@@ -63,4 +64,6 @@ class TgrapheMult {
     void GrillePhase(QPainter& painter);
 
     int nbrePoints_ = 0;
+    // The texts of the grid already drawn, that a further label must not cover.
+    std::vector<QRect> etiquettes_;
 };

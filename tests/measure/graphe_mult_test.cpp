@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -180,6 +181,84 @@ TEST_F(Graphe, PhaseGridOnlyWhenThePhaseIsActive) {
     const int y90 = static_cast<int>(std::lround(300 - 275 * 300 / 370.0));
     EXPECT_GT(ligne(img, y90, kFuchsia), 100);
     EXPECT_LT(ligne(img, y90, kFuchsia), 400);  // dotted
+}
+
+// Bounding box of the pixels of `zone` that satisfy `teinte` (empty when none).
+QRect boite(const QImage& img, QRect zone, const std::function<bool(QColor)>& teinte) {
+    QRect b;
+    for (int y = zone.top(); y <= zone.bottom(); ++y)
+        for (int x = zone.left(); x <= zone.right(); ++x)
+            if (teinte(img.pixelColor(x, y))) b |= QRect(x, y, 1, 1);
+    return b;
+}
+
+bool texteFuchsia(QColor c) {
+    return c.red() > 80 && c.blue() > 80 && c.green() < 60;
+}
+// The smoothed edge of a grey text: shades the grid lines, drawn plain, do not have.
+bool texteGris(QColor c) {
+    return c.red() > 60 && c.red() != 192 && std::abs(c.red() - c.green()) < 10 &&
+           std::abs(c.red() - c.blue()) < 10;
+}
+
+// Only the grid lines within the phase range get a label: with -100 .. 10 degrees, "0" and "-90"
+// stand by their lines, and neither "90" nor "180" is pushed in along the top edge.
+TEST_F(Graphe, PhaseLabelsOnlyForLinesWithinTheRange) {
+    g.voies[3].active = true;
+    g.voies[3].mini = -100;
+    g.voies[3].maxi = 10;
+    g.voies[0].Nom = QStringLiteral("f");
+    g.voies[4].active = true;
+    g.voies[4].AxeLog = true;
+    g.voies[4].miniLog = 0.01;
+    g.voies[4].maxi = 10;  // up to +20 dB, along the top edge
+    const QRect zone(0, 40, 640, 300);
+    const QImage img = dessine(g, zone);
+    if (const QByteArray dir = qgetenv("OSCILAB_CAPTURES"); !dir.isEmpty())
+        img.save(QString::fromLocal8Bit(dir) + QStringLiteral("/graphe_phase_-100_10.png"));
+    const QRect colonne(560, 40, 80, 300);
+    const int y0 = 40 + static_cast<int>(std::lround(300 * 10 / 110.0));
+    const int y90 = 40 + static_cast<int>(std::lround(300 * 100 / 110.0));
+    const QRect haut = boite(img, QRect(560, 40, 80, y0 - 40 - 12), texteFuchsia);
+    EXPECT_TRUE(haut.isEmpty()) << haut.top() << " " << haut.bottom();
+    const QRect zero = boite(img, QRect(560, y0 - 12, 80, 24), texteFuchsia);
+    const QRect moins90 = boite(img, QRect(560, y90 - 12, 80, 24), texteFuchsia);
+    ASSERT_FALSE(zero.isEmpty());
+    ASSERT_FALSE(moins90.isEmpty());
+    EXPECT_LE(std::abs(zero.center().y() - y0), 3);
+    EXPECT_LE(std::abs(moins90.center().y() - y90), 3);
+    EXPECT_GT(moins90.width(), zero.width());  // "-90" against "0"
+    EXPECT_EQ(boite(img, colonne, texteFuchsia), zero | moins90);
+    // "20dB" stands inside, below the top edge.
+    const QRect gain = boite(img, QRect(0, 40, 80, 30), [](QColor c) {
+        return c.red() < 60 && c.green() > 100 && std::abs(c.green() - c.blue()) < 30 &&
+               c != QColor(kAqua);
+    });
+    ASSERT_FALSE(gain.isEmpty());
+    EXPECT_GT(gain.top(), 40);
+}
+
+// With the phase over a whole turn, "180" lies along the top edge, in the corner of the name of
+// the frequency axis: the two stay apart.
+TEST_F(Graphe, PhaseLabelAtTheTopKeepsClearOfTheAxisName) {
+    g.voies[3].active = true;
+    g.voies[3].mini = -180;
+    g.voies[3].maxi = 180;
+    g.voies[0].Nom = QStringLiteral("f");
+    const QRect zone(0, 40, 640, 300);
+    const QImage img = dessine(g, zone);
+    if (const QByteArray dir = qgetenv("OSCILAB_CAPTURES"); !dir.isEmpty())
+        img.save(QString::fromLocal8Bit(dir) + QStringLiteral("/graphe_phase_tour.png"));
+    const QRect coin(560, 41, 80, 60);
+    const QRect nom = boite(img, QRect(600, 41, 40, 29), texteGris);
+    const QRect cent80 = boite(img, coin, texteFuchsia);
+    ASSERT_FALSE(nom.isEmpty());
+    ASSERT_FALSE(cent80.isEmpty());
+    EXPECT_GT(cent80.top(), nom.bottom()) << nom.bottom() << " " << cent80.top();
+    // The "-180" label at the bottom stays whole and inside too.
+    const QRect bas = boite(img, QRect(560, 300, 80, 40), texteFuchsia);
+    ASSERT_FALSE(bas.isEmpty());
+    EXPECT_LT(bas.bottom(), 339);
 }
 
 TEST_F(Graphe, SortKeepsEachPointWhole) {
