@@ -24,6 +24,7 @@ class Dso3000 : public BasicScope {
     enum class Record { Screen, Memory, MaxPeak, MinPeak };
     void install();
     QByteArray hexRecord(Record record);
+    QByteArray keyAction(const QByteArray& key) const override;
 
     bool beep_ = true;
 };

@@ -26,7 +26,7 @@ InfiniiVision::InfiniiVision(Model model, BenchPhysics* physics, bool wgenDrives
     installAcquisition();
     installWaveform();
     installMeasurements();
-    installGenerator();
+    if (model_.hasGenerator) installGenerator();
     if (model_.hasAnalysis) {
         analysis_ = std::make_unique<FrequencyResponseAnalysis>(physics_);
         installAnalysis();
@@ -37,6 +37,13 @@ InfiniiVision::InfiniiVision(Model model, BenchPhysics* physics, bool wgenDrives
 }
 
 InfiniiVision::~InfiniiVision() = default;
+
+bool InfiniiVision::executeUnmatched(const ProgramUnit& unit) {
+    if (model_.hasGenerator || unit.nodes.isEmpty() || !keywordIs(unit.nodes[0], "WGEN"))
+        return false;
+    pushError(-241, "Hardware missing");
+    return true;
+}
 
 void InfiniiVision::reset() {
     channels_ = {};

@@ -30,7 +30,19 @@ void ScpiInstrument::receive(const QByteArray& message) {
     }
     pending_.clear();
     pendingHasBlock_ = false;
-    for (const ProgramUnit& unit : parseMessage(message)) execute(unit);
+    overflowed_ = false;
+    for (const ProgramUnit& unit : parseMessage(message)) {
+        execute(unit);
+        if (!overflowed_ && pendingBytes() > kMaxOutput) {
+            // A message whose answers outgrow the output queue: IEEE 488.2 breaks the
+            // deadlock by discarding its answers and reporting a query error; the rest of the
+            // message is executed without answering.
+            pending_.clear();
+            pendingHasBlock_ = false;
+            overflowed_ = true;
+            pushError(-400, "Query error;Output buffer overflow");
+        }
+    }
     if (pending_.isEmpty()) return;
     QByteArray answer = pending_.join(';') + '\n';
     pending_.clear();
@@ -68,6 +80,12 @@ QByteArray ScpiInstrument::damage(QByteArray answer, bool block) {
     return answer;
 }
 
+qsizetype ScpiInstrument::pendingBytes() const {
+    qsizetype n = 0;
+    for (const QByteArray& a : pending_) n += a.size() + 1;
+    return n;
+}
+
 QByteArray ScpiInstrument::takeOutput(qsizetype maxBytes) {
     if (!connected_ || output_.isEmpty() || maxBytes <= 0) return QByteArray();
     if (faults_.lateReads > 0) {
@@ -101,15 +119,22 @@ void ScpiInstrument::deviceClear() {
 }
 
 void ScpiInstrument::reply(const QByteArray& text) {
-    pending_.append(text);
+    if (!overflowed_) pending_.append(text);
 }
 
 void ScpiInstrument::replyBlock(const QByteArray& block) {
+    if (overflowed_) return;
     pending_.append(block);
     pendingHasBlock_ = true;
 }
 
 void ScpiInstrument::pushError(int code, const QByteArray& text) {
+    // The standard event register keeps the class of every error: command errors (-1xx),
+    // execution errors (-2xx), device errors (-3xx) and query errors (-4xx).
+    if (code <= -100 && code > -200) eventStatus_ |= 32;
+    if (code <= -200 && code > -300) eventStatus_ |= 16;
+    if (code <= -300 && code > -400) eventStatus_ |= 8;
+    if (code <= -400 && code > -500) eventStatus_ |= 4;
     if (errors_.size() >= kErrorQueueLength) {
         errors_.last() = formatError(-350, "Queue overflow");
         return;
@@ -160,13 +185,37 @@ bool ScpiInstrument::executeCommon(const ProgramUnit& unit) {
         reset();
     } else if (h == "*CLS" && !unit.query) {
         errors_.clear();
+        eventStatus_ = 0;
     } else if (h == "*OPC") {
-        if (unit.query) reply("1");
+        // Every operation here completes as it is parsed: the query answers 1 and the command
+        // sets the event register's Operation Complete bit at once.
+        if (unit.query) {
+            reply("1");
+        } else {
+            eventStatus_ |= kOperationComplete;
+        }
     } else if (h == "*WAI" && !unit.query) {
-    } else if ((h == "*ESR" || h == "*STB" || h == "*TST") && unit.query) {
-        reply(h == "*STB" && !errors_.isEmpty() ? "4" : "0");
-    } else if ((h == "*ESE" || h == "*SRE") && !unit.query) {
-    } else if ((h == "*ESE" || h == "*SRE") && unit.query) {
+    } else if (h == "*ESR" && unit.query) {
+        // Reading the event register clears it.
+        reply(QByteArray::number(eventStatus_));
+        eventStatus_ = 0;
+    } else if (h == "*STB" && unit.query) {
+        int stb = errors_.isEmpty() ? 0 : 4;
+        if (eventStatus_ & eventEnable_) stb |= 32;
+        reply(QByteArray::number(stb));
+    } else if (h == "*TST" && unit.query) {
+        reply("0");
+    } else if (h == "*ESE" && !unit.query) {
+        const auto v = parseScpiNumber(unit.params.value(0));
+        if (v && *v >= 0 && *v <= 255) {
+            eventEnable_ = int(*v);
+        } else {
+            pushError(-224, "Illegal parameter value");
+        }
+    } else if (h == "*ESE" && unit.query) {
+        reply(QByteArray::number(eventEnable_));
+    } else if (h == "*SRE" && !unit.query) {
+    } else if (h == "*SRE" && unit.query) {
         reply("0");
     } else {
         return false;
@@ -175,6 +224,10 @@ bool ScpiInstrument::executeCommon(const ProgramUnit& unit) {
 }
 
 void ScpiInstrument::execute(const ProgramUnit& unit) {
+    if (unit.malformed) {
+        pushError(-113, "Undefined header");
+        return;
+    }
     if (unit.common) {
         if (!executeCommon(unit)) pushError(-113, "Undefined header");
         return;

@@ -38,6 +38,13 @@ class ScpiInstrument : public MessageInstrument {
     // *RST: the state after power-on. Models extend it and call the base.
     virtual void reset() {}
 
+    // The most one message's answers may hold (the largest block of any model, a stopped
+    // DS1000Z's 250000-byte slice or an InfiniiVision's 62500 words, fits with room to spare);
+    // beyond it the answers are discarded with a query error.
+    static constexpr qsizetype kMaxOutput = 4 << 20;
+    // The standard event register's Operation Complete bit.
+    static constexpr int kOperationComplete = 1;
+
   protected:
     struct Request {
         const ProgramUnit& unit;
@@ -87,13 +94,17 @@ class ScpiInstrument : public MessageInstrument {
     void execute(const ProgramUnit& unit);
     bool executeCommon(const ProgramUnit& unit);
     QByteArray damage(QByteArray answer, bool block);
+    qsizetype pendingBytes() const;
 
     QByteArray identification_;
     std::vector<Node> nodes_;
     QList<QByteArray> pending_;  // answers of the message being executed
     bool pendingHasBlock_ = false;
+    bool overflowed_ = false;  // this message's answers outgrew kMaxOutput
     QByteArray output_;
     QList<QByteArray> errors_;
+    int eventStatus_ = 0;  // *ESR?
+    int eventEnable_ = 0;  // *ESE
     Faults faults_;
     bool connected_ = true;
     quint32 garbageState_ = 0x2545F491u;
