@@ -117,7 +117,9 @@ int Dso3000Usb::control(std::uint8_t requestType, std::uint8_t request, std::uin
         if (c == '\r') {
             scope_->receive(command_ + '\n');
             command_.clear();
-        } else {
+        } else if (command_.size() < kMaxCommand) {
+            // Past the firmware's input buffer the characters are lost (the truncated command
+            // is then refused) instead of growing without bound.
             command_ += c;
         }
         return 0;

@@ -40,6 +40,7 @@ class Dso3000Usb : public ControlInstrument {
     bool connected() const override { return scope_->connected(); }
 
     static constexpr int kMaxChunk = 255;
+    static constexpr qsizetype kMaxCommand = 4096;
 
   private:
     Dso3000* scope_;

@@ -45,6 +45,10 @@ bool InfiniiVision::executeUnmatched(const ProgramUnit& unit) {
     return true;
 }
 
+bool InfiniiVision::operationPending() const {
+    return analysis_ && analysis_->running();
+}
+
 void InfiniiVision::reset() {
     channels_ = {};
     channels_[1].display = false;

@@ -20,8 +20,20 @@ void ScpiInstrument::on(const char* pattern, Handler handler) {
     nodes_.push_back({p, query, std::move(handler)});
 }
 
+void ScpiInstrument::settle() {
+    if (operationPending()) return;
+    if (operationCompleteArmed_) {
+        operationCompleteArmed_ = false;
+        eventStatus_ |= 1;
+    }
+    for (; opcQueriesWaiting_ > 0; --opcQueriesWaiting_) {
+        if (!faults_.silent) output_ += "1\n";
+    }
+}
+
 void ScpiInstrument::receive(const QByteArray& message) {
     if (!connected_) return;
+    settle();
     if (!output_.isEmpty()) {
         // A new message before the previous answer was read: the answer is lost, as on the
         // real instruments.
@@ -87,6 +99,7 @@ qsizetype ScpiInstrument::pendingBytes() const {
 }
 
 QByteArray ScpiInstrument::takeOutput(qsizetype maxBytes) {
+    if (connected_) settle();
     if (!connected_ || output_.isEmpty() || maxBytes <= 0) return QByteArray();
     if (faults_.lateReads > 0) {
         --faults_.lateReads;
@@ -111,11 +124,19 @@ QByteArray ScpiInstrument::takeOutput(qsizetype maxBytes) {
 }
 
 qsizetype ScpiInstrument::pendingOutput() const {
-    return connected_ ? output_.size() : 0;
+    if (!connected_) return 0;
+    // The answers of *OPC? come out as soon as the operations they wait for have ended.
+    const qsizetype due = opcQueriesWaiting_ > 0 && !operationPending() && !faults_.silent
+                              ? 2 * qsizetype(opcQueriesWaiting_)
+                              : 0;
+    return output_.size() + due;
 }
 
 void ScpiInstrument::deviceClear() {
     output_.clear();
+    // Device clear puts the *OPC and *OPC? machinery back to idle.
+    operationCompleteArmed_ = false;
+    opcQueriesWaiting_ = 0;
 }
 
 void ScpiInstrument::reply(const QByteArray& text) {
@@ -129,8 +150,7 @@ void ScpiInstrument::replyBlock(const QByteArray& block) {
 }
 
 void ScpiInstrument::pushError(int code, const QByteArray& text) {
-    // The standard event register keeps the class of every error: command errors (-1xx),
-    // execution errors (-2xx), device errors (-3xx) and query errors (-4xx).
+    // Each class of error sets its bit of the event status register.
     if (code <= -100 && code > -200) eventStatus_ |= 32;
     if (code <= -200 && code > -300) eventStatus_ |= 16;
     if (code <= -300 && code > -400) eventStatus_ |= 8;
@@ -186,20 +206,25 @@ bool ScpiInstrument::executeCommon(const ProgramUnit& unit) {
     } else if (h == "*CLS" && !unit.query) {
         errors_.clear();
         eventStatus_ = 0;
+        operationCompleteArmed_ = false;
     } else if (h == "*OPC") {
-        // Every operation here completes as it is parsed: the query answers 1 and the command
-        // sets the event register's Operation Complete bit at once.
-        if (unit.query) {
-            reply("1");
+        if (!operationPending()) {
+            if (unit.query)
+                reply("1");
+            else
+                eventStatus_ |= 1;
+        } else if (unit.query) {
+            ++opcQueriesWaiting_;
         } else {
-            eventStatus_ |= kOperationComplete;
+            operationCompleteArmed_ = true;
         }
     } else if (h == "*WAI" && !unit.query) {
     } else if (h == "*ESR" && unit.query) {
-        // Reading the event register clears it.
+        settle();
         reply(QByteArray::number(eventStatus_));
         eventStatus_ = 0;
     } else if (h == "*STB" && unit.query) {
+        // Bit 2: the error queue holds something; bit 5: an enabled event bit is set.
         int stb = errors_.isEmpty() ? 0 : 4;
         if (eventStatus_ & eventEnable_) stb |= 32;
         reply(QByteArray::number(stb));

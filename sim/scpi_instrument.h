@@ -42,8 +42,6 @@ class ScpiInstrument : public MessageInstrument {
     // DS1000Z's 250000-byte slice or an InfiniiVision's 62500 words, fits with room to spare);
     // beyond it the answers are discarded with a query error.
     static constexpr qsizetype kMaxOutput = 4 << 20;
-    // The standard event register's Operation Complete bit.
-    static constexpr int kOperationComplete = 1;
 
   protected:
     struct Request {
@@ -57,6 +55,11 @@ class ScpiInstrument : public MessageInstrument {
 
     // Adds a node of the command tree; a pattern ending in '?' is a query.
     void on(const char* pattern, Handler handler);
+
+    // True while an overlapped operation (started by a command that returns before its work is
+    // done) still runs: *OPC sets the operation-complete bit of the event status register, and
+    // *OPC? answers, only once none is left.
+    virtual bool operationPending() const { return false; }
 
     // Called for a unit no node of the tree matched; true when the model handled it (for
     // headers whose last node is data, such as :KEY:<key> or :MEAS:<item>?).
@@ -95,6 +98,9 @@ class ScpiInstrument : public MessageInstrument {
     bool executeCommon(const ProgramUnit& unit);
     QByteArray damage(QByteArray answer, bool block);
     qsizetype pendingBytes() const;
+    // Completes what waited for the end of the overlapped operations: the operation-complete
+    // bit armed by *OPC and the answers of *OPC? queries.
+    void settle();
 
     QByteArray identification_;
     std::vector<Node> nodes_;
@@ -103,8 +109,12 @@ class ScpiInstrument : public MessageInstrument {
     bool overflowed_ = false;  // this message's answers outgrew kMaxOutput
     QByteArray output_;
     QList<QByteArray> errors_;
-    int eventStatus_ = 0;  // *ESR?
-    int eventEnable_ = 0;  // *ESE
+    // IEEE 488.2 standard event status register: bit 0 operation complete, bit 2 query error,
+    // bit 3 device error, bit 4 execution error, bit 5 command error. *ESR? reads and clears it.
+    int eventStatus_ = 0;
+    int eventEnable_ = 0;                  // *ESE: the event bits that *STB? sums into its bit 5
+    bool operationCompleteArmed_ = false;  // *OPC received, operations still pending
+    int opcQueriesWaiting_ = 0;            // *OPC? received, answer due when operations end
     Faults faults_;
     bool connected_ = true;
     quint32 garbageState_ = 0x2545F491u;
