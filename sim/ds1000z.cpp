@@ -43,7 +43,7 @@ void Ds1000Z::reset() {
     BasicScope::reset();
     waveformSource_ = 1;
     mode_ = Mode::Normal;
-    ascii_ = false;
+    format_ = Format::Byte;
     start_ = 1;
     stop_ = 1200;
     timeMode_ = "MAIN";
@@ -72,7 +72,7 @@ QByteArray Ds1000Z::data() {
     Window w = screenWindow(points);
     w.t0 += (first - 1) * w.dt;
     w.points = last - first + 1;
-    if (ascii_) {
+    if (format_ == Format::Ascii) {
         std::vector<int> states;
         const std::vector<double> volts = channelVolts(waveformSource_, w, &states);
         QByteArray out;
@@ -85,7 +85,11 @@ QByteArray Ds1000Z::data() {
     const std::vector<double> volts = inputVolts(waveformSource_, w);
     QByteArray out;
     out.reserve(w.points);
-    for (double v : volts) out += char(std::clamp(converterCode(v, c), 0, 255));
+    for (double v : volts) {
+        // WORD carries the same 8-bit code in two bytes, the high one 0.
+        out += char(std::clamp(converterCode(v, c), 0, 255));
+        if (format_ == Format::Word) out += char(0);
+    }
     return out;
 }
 
@@ -160,14 +164,18 @@ void Ds1000Z::install() {
     });
     on("WAVeform:FORMat", [this](const Request& r) {
         if (keywordIs(r.param(0), "BYTE")) {
-            ascii_ = false;
+            format_ = Format::Byte;
+        } else if (keywordIs(r.param(0), "WORD")) {
+            format_ = Format::Word;
         } else if (keywordIs(r.param(0), "ASCii")) {
-            ascii_ = true;
+            format_ = Format::Ascii;
         } else {
             badParameter();
         }
     });
-    on("WAVeform:FORMat?", [this](const Request&) { reply(ascii_ ? "ASC" : "BYTE"); });
+    on("WAVeform:FORMat?", [this](const Request&) {
+        reply(format_ == Format::Ascii ? "ASC" : format_ == Format::Word ? "WORD" : "BYTE");
+    });
     on("WAVeform:STARt", [this](const Request& r) {
         double v = 0;
         if (numberParam(r, 0, &v)) start_ = clampedInt(v, 1, recordPoints());
@@ -190,7 +198,9 @@ void Ds1000Z::install() {
     on("WAVeform:PREamble?", [this](const Request&) {
         const Window w = screenWindow(recordPoints());
         QList<QByteArray> f;
-        f << QByteArray(ascii_ ? "2" : "0")
+        f << QByteArray(format_ == Format::Ascii  ? "2"
+                        : format_ == Format::Word ? "1"
+                                                  : "0")
           << QByteArray(mode_ == Mode::Normal    ? "0"
                         : mode_ == Mode::Maximum ? "1"
                                                  : "2")
@@ -219,8 +229,14 @@ void Ds1000Z::install() {
     on("TIMebase:MODE?", [this](const Request&) { reply(timeMode_); });
     on("TRIGger:STATus?", [this](const Request&) {
         if (!running_) return reply("STOP");
+        // While running, each status query sees the next acquisition: between two triggered
+        // records the scope waits for the next trigger, so a client polling for a new trigger
+        // sees TD, then WAIT, then TD again.
+        statusWaiting_ = !statusWaiting_;
         const bool triggered = frame().triggered;
-        reply(waiting_ ? "WAIT" : triggered ? "TD" : "AUTO");
+        if (waiting_) return reply("WAIT");
+        if (!triggered) return reply("AUTO");
+        reply(statusWaiting_ ? "WAIT" : "TD");
     });
     on("TFORce", [this](const Request&) { acquire(); });
     on("AUToscale", [this](const Request&) { autoscale(); });

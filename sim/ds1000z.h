@@ -52,7 +52,9 @@ class Ds1000Z : public BasicScope {
     BenchPhysics* benchPhysics_;
     std::array<Source, 2> source_;
     Mode mode_ = Mode::Normal;
-    bool ascii_ = false;
+    enum class Format { Byte, Word, Ascii };
+    Format format_ = Format::Byte;
+    bool statusWaiting_ = true;  // the next running status query shows the trigger wait
     int start_ = 1;
     int stop_ = 1200;
     int phaseSources_[2] = {1, 2};

@@ -234,3 +234,95 @@ TEST(StrictModels, BuiltInSourceDrivesTheBenchOnlyWhereItExists) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a client written from the guides uses to acquire, beyond the program's own texts.
+TEST(ClientQueries, PerFieldWaveformQueriesRepeatThePreamble) {
+    for (const char* model : {"dso1002a", "dsox2002a", "ds1054z"}) {
+        auto bench = makeBench(model);
+        sim::MessageInstrument* scope = bench->resources()[0].message;
+        const QList<QByteArray> pre = query(scope, ":WAV:PRE?").trimmed().split(',');
+        ASSERT_EQ(pre.size(), 10) << model;
+        const struct {
+            const char* query;
+            int field;
+        } fields[] = {{":WAV:XINC?", 4}, {":WAV:XOR?", 5}, {":WAV:XREF?", 6},
+                      {":WAV:YINC?", 7}, {":WAV:YOR?", 8}, {":WAV:YREF?", 9}};
+        for (const auto& f : fields) {
+            const auto single = sim::parseScpiNumber(query(scope, f.query).trimmed());
+            const auto inPreamble = sim::parseScpiNumber(pre[f.field]);
+            ASSERT_TRUE(single && inPreamble) << model << " " << f.query;
+            EXPECT_DOUBLE_EQ(*single, *inPreamble) << model << " " << f.query;
+        }
+    }
+}
+
+TEST(ClientQueries, Ds1054zStatusLeavesTdAndComesBackWhileRunning) {
+    auto bench = makeBench("ds1054z,33220a");
+    sim::MessageInstrument* scope = bench->resources()[0].message;
+    send(bench->resources()[1].message, "APPL:SIN 1000, 2");
+    QList<QByteArray> seen;
+    for (int i = 0; i < 4; ++i) seen.append(query(scope, ":TRIG:STAT?").trimmed());
+    EXPECT_EQ(seen, (QList<QByteArray>{"TD", "WAIT", "TD", "WAIT"}));
+    send(scope, ":STOP");
+    EXPECT_EQ(query(scope, ":TRIG:STAT?"), "STOP\n");
+}
+
+TEST(ClientQueries, Ds1054zChannelsAreIndependentAndWordsCarryTheByteCodes) {
+    auto bench = makeBench("ds1054z,33220a");
+    sim::MessageInstrument* scope = bench->resources()[0].message;
+    send(bench->resources()[1].message, "APPL:SIN 1000, 2");
+    send(scope, ":CHAN3:DISP 0;:CHAN3:SCAL 5;:CHAN4:DISP 1");
+    EXPECT_EQ(query(scope, ":CHAN1:DISP?"), "1\n");
+    EXPECT_NE(query(scope, ":CHAN1:SCAL?"), query(scope, ":CHAN3:SCAL?"));
+    EXPECT_EQ(query(scope, ":CHAN4:DISP?"), "1\n");
+    EXPECT_EQ(query(scope, ":CHAN2:DISP?"), "1\n");
+
+    send(scope, ":STOP;:WAV:SOUR CHAN1;:WAV:MODE NORM;:WAV:STAR 1;:WAV:STOP 1200");
+    send(scope, ":WAV:FORM BYTE");
+    bool ok = false;
+    const QByteArray bytes = simtest::blockData(query(scope, ":WAV:DATA?"), &ok);
+    ASSERT_TRUE(ok);
+    send(scope, ":WAV:FORM WORD");
+    EXPECT_EQ(query(scope, ":WAV:FORM?"), "WORD\n");
+    EXPECT_TRUE(query(scope, ":WAV:PRE?").startsWith("1,"));
+    const QByteArray words = simtest::blockData(query(scope, ":WAV:DATA?"), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(words.size(), 2 * bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        EXPECT_EQ(words[2 * i], bytes[i]) << i;
+        EXPECT_EQ(words[2 * i + 1], 0) << i;
+    }
+}
+
+TEST(ClientQueries, InfiniiVisionAutoscaleShowsTheSignalWhole) {
+    auto bench = makeBench("dsox2002a,33220a");
+    sim::MessageInstrument* scope = bench->resources()[0].message;
+    send(bench->resources()[1].message, "APPL:SIN 500, 3");
+    send(scope, ":CHAN1:SCAL 0.01;:TIM:SCAL 1E-6");
+    send(scope, ":AUToscale");
+    EXPECT_TRUE(bench->instrument(0)->errorQueue().isEmpty());
+    const double peak = std::abs(bench->physics()->channel(1).phasor);
+    const double scale = simtest::queryNumber(scope, ":CHAN1:SCAL?");
+    EXPECT_GE(4 * scale, peak);  // within the four divisions above the centre
+    EXPECT_LE(1.5 * scale, peak);
+    EXPECT_NEAR(simtest::queryNumber(scope, ":MEAS:FREQ? CHAN1"), 500, 2);
+}
+
+TEST(ClientQueries, Generator33220aTakesTheSourcePrefixAndTheAmplitudeUnit) {
+    auto bench = makeBench("33220a");
+    sim::MessageInstrument* gen = bench->resources()[0].message;
+    send(gen, "OUTP:LOAD INF");
+    send(gen, "APPL:SIN 1000, 1.0 VRMS");
+    const sim::SineSource& s = bench->physics()->source;
+    EXPECT_NEAR(2 * s.openCircuitPeak, 2 * std::sqrt(2.0), 1e-9);  // 2.83 Vpp
+    send(gen, "SOUR:FREQ 2000");
+    send(gen, "SOURce:VOLTage:OFFSet 0.5");
+    EXPECT_DOUBLE_EQ(s.frequency, 2000);
+    EXPECT_DOUBLE_EQ(s.offset, 0.5);
+    EXPECT_EQ(query(gen, "SOUR:FREQ?"), query(gen, "FREQ?"));
+    EXPECT_TRUE(bench->instrument(0)->errorQueue().isEmpty());
+}
+
+}  // namespace
