@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "app/help_window.h"
 #include "export/options_csv.h"
 #include "platform/dialogs.h"
+#include "platform/unsaved_work.h"
 
 const QString TAgilentFormMain::kTitreInitial = QStringLiteral(
     "Acquisition avec oscilloscope Agilent/Keysight DSO, DSOX USB ou Rigol USB. Commande des GBF "
@@ -73,6 +75,7 @@ TAgilentFormMain::TAgilentFormMain(Appareils& appareils, ModeWindowFactories fab
     buildLayout();
     setWindowTitle(kTitreInitial);
     acquisitionEnCours_ = mNone;
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TAgilentFormMain::finDeSession);
 }
 
 TAgilentFormMain::~TAgilentFormMain() {
@@ -297,11 +300,37 @@ bool TAgilentFormMain::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
+bool TAgilentFormMain::mayQuit() {
+    for (auto& [kind, window] : fenetres_) {
+        // A hidden window was closed by the user, who has answered its question then.
+        if (window.isNull() || window->isHidden()) continue;
+        auto* travail = dynamic_cast<UnsavedWork*>(window.data());
+        if (travail != nullptr && !travail->mayClose()) {
+            window->raise();
+            window->activateWindow();
+            return false;
+        }
+    }
+    return true;
+}
+
 void TAgilentFormMain::closeEvent(QCloseEvent* e) {
+    if (!mayQuit()) {
+        e->ignore();
+        return;
+    }
     for (auto& [kind, window] : fenetres_)
         if (!window.isNull()) window->hide();
     QWidget::closeEvent(e);
     QCoreApplication::quit();
+}
+
+void TAgilentFormMain::finDeSession(QSessionManager& session) {
+    // Without the right to ask, nothing can be saved; the session goes on regardless.
+    if (!session.allowsInteraction()) return;
+    const bool fin = mayQuit();
+    session.release();
+    if (!fin) session.cancel();
 }
 
 void TAgilentFormMain::OscBtnClick() {

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QLabel;
+class QSessionManager;
 class QToolButton;
 
 // Which mode window a button opens for the connected instrument.
@@ -42,6 +43,10 @@ class TAgilentFormMain : public QWidget {
     // What a second start asks: restore this window, bring it forward, then setFocusMain.
     void activeDepuisAutreInstance();
 
+    // Asks every open mode window about its unsaved work, one after the other; false as soon as
+    // one must stay (the user cancelled, or its save did not happen).
+    bool mayQuit();
+
     Tmode AcquisitionEnCours() const { return acquisitionEnCours_; }
 
     // The window of a mode, when it has been made.
@@ -69,7 +74,8 @@ class TAgilentFormMain : public QWidget {
   protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Closing the main window ends the program, mode windows still open included.
+    // Closing the main window ends the program, mode windows still open included, once each of
+    // them has let its unsaved work go.
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -85,6 +91,8 @@ class TAgilentFormMain : public QWidget {
     void titreConnexion();
     // Agilent.init on the resource, remembering the one the session was opened on.
     void connecteOscillo(const QString& ressource);
+    // The desktop session is ending: the same questions as "Quitter", and the session waits.
+    void finDeSession(QSessionManager& session);
 
     Appareils& appareils_;
     ModeWindowFactories fabriques_;

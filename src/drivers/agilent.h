@@ -49,12 +49,17 @@ class TAgilent : public TLiaisonOsc {
     bool getBool(const QByteArray& ordre);
     bool getVoieActive(int voie);
     double getCoeffWav(const QByteArray& command, double defaut);  // ":WAV:" + command + "?"
-    // An automatic measurement (keyword such as "FREQ" or "VRMS") of channel voie; 0 when
-    // the instrument does not answer, NaN when it cannot measure.
+    // An automatic measurement (keyword such as "FREQ" or "VRMS") of channel voie. NaN when the
+    // instrument cannot measure (its 9.9E+37), refuses the query or does not answer: a missing
+    // reading never reads as 0.
     double getMeasure(const QByteArray& command, int voie);
+    // RMS of channel voie with its mean removed, volts; NaN as for getMeasure. InfiniiVision
+    // measures it itself (":MEAS:VRMS? DISP,AC,CHAN<n>"); the other families have no AC form of
+    // their RMS item, so the driver asks for the screen's RMS and mean and removes the mean.
     double getRMSAC(int voie);
-    // Phase of channel 2 against channel 1 in degrees, folded into [-180, 180]; NaN when it
-    // cannot be measured. Computed from the last acquisition on the DSO3000 and oRigol kinds.
+    // Phase of channel 2 minus phase of channel 1 in degrees, in [-180, 180]: negative when
+    // channel 2 lags. NaN when it cannot be measured, is refused or gets no answer. Computed
+    // from the last acquisition on the DSO3000 and oRigol kinds.
     double phase();
     TTimeMode TimeMode();
 

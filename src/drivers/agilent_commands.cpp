@@ -1,5 +1,7 @@
 #include <QProgressBar>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "drivers/agilent.h"
 #include "drivers/answer_text.h"
@@ -14,6 +16,7 @@ namespace {
 // Scales the instruments accept on every family, volts per division.
 constexpr double kEchelleMin = 0.01;
 constexpr double kEchelleMax = 5.0;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double echelleBornee(double s) {
     // No usable step (a zero, negative or missing request) asks for the finest scale.
@@ -81,28 +84,44 @@ double TAgilent::getCoeffWav(const QByteArray& command, double defaut) {
 }
 
 double TAgilent::getMeasure(const QByteArray& command, int voie) {
+    // A query the instrument refuses gets no answer at all (only an entry in its error queue):
+    // the empty answer must not pass for a reading of 0.
     const QByteArray n = QByteArray::number(voie);
-    if (rigolDSZ) return getFloat(":MEAS:ITEM? " + command + ",CHAN" + n, 0);
-    return getFloat(":MEAS:" + command + "? CHAN" + n, 0);
+    if (rigolDSZ) return getFloat(":MEAS:ITEM? " + command + ",CHAN" + n, kNaN);
+    return getFloat(":MEAS:" + command + "? CHAN" + n, kNaN);
 }
 
 double TAgilent::getRMSAC(int voie) {
     const QByteArray n = QByteArray::number(voie);
-    if (rigolDSZ) return getFloat(":MEAS:ITEM? VRMS,CHAN" + n, 0);
-    return getFloat(":MEAS:VRMS?AC,CHAN" + n, 0);
+    // InfiniiVision removes the mean itself: interval, type and source follow the space.
+    if (infiniVision) return getFloat(":MEAS:VRMS? DISP,AC,CHAN" + n, kNaN);
+    // The DSO1000, the DSO3000 and the DS1000Z measure only the RMS of the whole screen, mean
+    // included; over the same screen, the RMS of what varies is the root of rms² − mean².
+    const double rms = rigolDSZ ? getFloat(":MEAS:ITEM? VRMS,CHAN" + n, kNaN)
+                                : getFloat(":MEAS:VRMS? CHAN" + n, kNaN);
+    if (std::isnan(rms)) return rms;
+    const double mean = rigolDSZ ? getFloat(":MEAS:ITEM? VAVG,CHAN" + n, kNaN)
+                                 : getFloat(":MEAS:VAV? CHAN" + n, kNaN);
+    if (std::isnan(mean)) return mean;
+    // Rounding in the two readings of a pure DC level may leave a tiny negative difference.
+    return std::sqrt(std::max(0.0, rms * rms - mean * mean));
 }
 
 double TAgilent::phase() {
-    double p = 0.0;
+    // Every family reports how late channel 2's edges come after channel 1's as a positive
+    // angle, and so does the computation from samples; the program wants phi2 - phi1, which
+    // is negative for that late channel 2 (about -45 degrees for an RC low-pass at its
+    // cut-off), as the built-in analysis tables give it.
+    double retard = 0.0;
     if (usb == oLibUSB || usb == oRigol)
-        p = phaseFromSamples(voies, NbrePoints);
+        retard = phaseFromSamples(voies, NbrePoints);
     else if (infiniVision)
-        p = getFloat(":MEAS:PHAS? CHAN1,CHAN2", 0);
+        retard = getFloat(":MEAS:PHAS? CHAN1,CHAN2", kNaN);
     else if (rigolDSZ)
-        p = getFloat(":MEAS:ITEM? RPH", 0);
+        retard = getFloat(":MEAS:ITEM? RPH", kNaN);
     else
-        p = getFloat(":MEAS:PPHA?", 0);
-    return foldPhase(p);
+        retard = getFloat(":MEAS:PPHA?", kNaN);
+    return foldPhase(-retard);
 }
 
 TTimeMode TAgilent::TimeMode() {

@@ -7,12 +7,13 @@
 // Folds a phase in degrees into [-180, 180]; NaN stays NaN.
 double foldPhase(double degrees);
 
-// The phase of channel 2 against channel 1, in degrees, from the codes of samples
-// 0..nbrePoints-1 of both channels: one period is found on the channel with the larger swing,
-// then the two channels are correlated with each other and with channel 2 a quarter period
-// later. Leaves each channel's valeurMin, valeurMax and valeurMoy (mid-range) updated.
-// NaN when a channel is not active, when no whole period lies in the record, and when a channel
-// is flat (both sums are zero: no angle exists).
+// How late channel 2 runs behind channel 1, as an angle in degrees (positive when channel 2
+// lags, the way the instruments' own phase measurements count it; TAgilent::phase turns it into
+// phi2 - phi1), from the codes of samples 0..nbrePoints-1 of both channels: one period is found on
+// the channel with the larger swing, then the two channels are correlated with each other and with
+// channel 2 a quarter period later. Leaves each channel's valeurMin, valeurMax and valeurMoy
+// (mid-range) updated. NaN when a channel is not active, when no whole period lies in the record,
+// and when a channel is flat (both sums are zero: no angle exists).
 double phaseFromSamples(VoiesOsc& voies, int nbrePoints);
 
 // One turn of the figure channel 1 traces against channel 2, for showing one period (or half a

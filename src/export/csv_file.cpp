@@ -66,13 +66,14 @@ QByteArray fichierCSV(FenetreCSV fenetre, const QList<ColonneExport>& colonnes,
             texte += enteteCSV(noms, separateur, false) + enteteCSV(unites, separateur, false) +
                      enteteCSV(significations, separateur, false);
             break;
+        // The Bode files name the phase with the partner's byte for φ.
         case FenetreCSV::bodeGBF:
             texte += titre("Agilent DSOx2000");
-            texte += enteteCSV(noms, separateur, false) + enteteCSV(unites, separateur, false);
+            texte += enteteCSV(noms, separateur, true) + enteteCSV(unites, separateur, false);
             break;
         case FenetreCSV::bodeIntegre:
             texte += titre("Keysight 1xO2G");
-            texte += enteteCSV(noms, separateur, false) + enteteCSV(unites, separateur, false);
+            texte += enteteCSV(noms, separateur, true) + enteteCSV(unites, separateur, false);
             break;
         case FenetreCSV::multimetre:
             texte += titre("Agilent DSOx000");

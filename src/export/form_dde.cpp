@@ -102,7 +102,7 @@ bool TFormDDE::ouvreConversation() {
     return client_.open(canalTracella());
 }
 
-void TFormDDE::Execute(Tenvoi Ordre, const QList<QByteArray>& donnees, const QString& nomFichier) {
+bool TFormDDE::Execute(Tenvoi Ordre, const QList<QByteArray>& donnees, const QString& nomFichier) {
     // 1. Tracella runs when its channel answers; otherwise it is started and given time to
     //    open it.
     if (!platform::serverAnswers(canalTracella())) {
@@ -115,17 +115,18 @@ void TFormDDE::Execute(Tenvoi Ordre, const QList<QByteArray>& donnees, const QSt
         platform::pauseBlocking(kAttenteReessai);
         if (!ouvreConversation()) {
             platform::notify(QStringLiteral("Impossible de lancer Tracella"));
-            return;
+            return false;
         }
     }
-    envoieOrdre(Ordre, nomFichier);
+    return envoieOrdre(Ordre, nomFichier);
 }
 
-void TFormDDE::envoieOrdre(Tenvoi Ordre, const QString& nomFichier) {
+bool TFormDDE::envoieOrdre(Tenvoi Ordre, const QString& nomFichier) {
     const QByteArray macro = macroTracella(Ordre, nomFichier);
-    if (!macro.isEmpty() && !client_.send(macro))
-        platform::notify(QStringLiteral("Transfert non exécuté"));
+    const bool recu = macro.isEmpty() || client_.send(macro);
+    if (!recu) platform::notify(QStringLiteral("Transfert non exécuté"));
     client_.close();
+    return recu;
 }
 
 void TFormDDE::ServeurDDEOpen() {

@@ -48,8 +48,9 @@ class TFormDDE : public QObject {
     static TFormDDE& instance();
 
     // Hands the data to Tracella and orders it. `donnees` serves every order but eFileLoad,
-    // `nomFichier` eFileLoad only. Failures are shown to the user here.
-    void Execute(Tenvoi Ordre, const QList<QByteArray>& donnees, const QString& nomFichier);
+    // `nomFichier` eFileLoad only. Failures are shown to the user here. True only when Tracella
+    // received the order (an order outside the four sends nothing and counts as done).
+    bool Execute(Tenvoi Ordre, const QList<QByteArray>& donnees, const QString& nomFichier);
 
     // ClientDDE.ServiceApplication: the program started when Tracella does not run.
     QString ServiceApplication;
@@ -58,7 +59,7 @@ class TFormDDE : public QObject {
 
   private:
     bool ouvreConversation();
-    void envoieOrdre(Tenvoi Ordre, const QString& nomFichier);
+    bool envoieOrdre(Tenvoi Ordre, const QString& nomFichier);
     void ServeurDDEOpen();
     void ServeurDDEExecuteMacro(const QByteArray& macro);
 

@@ -25,6 +25,20 @@ bool askYesNo(const QString& question) {
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+Answer askYesNoCancel(const QString& question) {
+    if (responder()) return responder()(DialogKind::QuestionWithCancel, question).answer;
+    switch (QMessageBox::question(parentWindow(), QApplication::applicationDisplayName(), question,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
 void notify(const QString& text) {
     if (responder()) {
         responder()(DialogKind::Notice, text);

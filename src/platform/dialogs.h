@@ -3,16 +3,29 @@
 #include <QString>
 #include <functional>
 
-// Modal Yes/No questions and OK notices. Tests install a responder that answers in place of
-// the user and records what was asked.
+// Modal questions and OK notices. Tests install a responder that answers in place of the user
+// and records what was asked.
 namespace platform {
 
-enum class DialogKind { Question, Notice, Warning };
+enum class DialogKind { Question, Notice, Warning, QuestionWithCancel };
 
-// Returns true for "Yes" (questions) and is ignored for notices.
-using DialogResponder = std::function<bool(DialogKind kind, const QString& text)>;
+enum class Answer { Yes, No, Cancel };
 
+// What a responder answers: true for Yes, false for No, or any Answer. A yes/no question takes
+// anything but Yes as No.
+struct Reply {
+    Reply(bool yes) : answer(yes ? Answer::Yes : Answer::No) {}
+    Reply(Answer a) : answer(a) {}
+    operator bool() const { return answer == Answer::Yes; }
+    Answer answer;
+};
+
+using DialogResponder = std::function<Reply(DialogKind kind, const QString& text)>;
+
+// Yes and No; true only for Yes.
 bool askYesNo(const QString& question);
+// Yes, No and Cancel; closing the box is Cancel.
+Answer askYesNoCancel(const QString& question);
 void notify(const QString& text);
 void warn(const QString& text);
 

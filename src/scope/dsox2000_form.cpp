@@ -19,8 +19,8 @@
 
 #include "export/export_file.h"
 #include "platform/decimal.h"
+#include "platform/dialogs.h"
 #include "quantities/folders.h"
-#include "quantities/messages.h"
 #include "scope/envoi_dsox.h"
 #include "scope/lecture_dsox.h"
 #include "scope/messages_scope.h"
@@ -278,19 +278,23 @@ ChampsPage TDSOX2000OscilloForm::champsPage() const {
                       ValeurConstEdit->text()};
 }
 
-void TDSOX2000OscilloForm::EnvoiDonnees(bool nouveauDocument) {
+bool TDSOX2000OscilloForm::EnvoiDonnees(bool nouveauDocument) {
+    bool recu = false;
     {
         CurseurAttente attente;
         narrowSelonChoix();
         const QList<QByteArray> lignes =
             texteTransfertDSOX(oscillo_, nouveauDocument, choixEnregistrement() != 0,
                                nombreChoisi(), champsPage(), QApplication::applicationFilePath());
-        if (envoiTracella) envoiTracella(nouveauDocument, lignes);
-        FichierTracellaCree = true;
+        recu = envoiTracella && envoiTracella(nouveauDocument, lignes);
     }
+    Oscillo->update();
+    // A sending Tracella never got leaves the acquisition unsaved and offers no new page.
+    if (!recu) return false;
+    FichierTracellaCree = true;
     AcqAsauver = false;
     ActiveBoutons(!lectureEnCours_);
-    Oscillo->update();
+    return true;
 }
 
 void TDSOX2000OscilloForm::FileSaveActionExecute() {
@@ -323,8 +327,27 @@ void TDSOX2000OscilloForm::UnLockActionExecute() {
     UnLockAction->setEnabled(false);
 }
 
+bool TDSOX2000OscilloForm::mayClose() {
+    if (!AcqAsauver) return true;
+    switch (platform::askYesNoCancel(QStringLiteral("Sauvegarde"))) {
+        case platform::Answer::Yes:
+            // A file dialog the user cancelled, or a file that could not be written, keeps
+            // the acquisition unsaved: the window stays.
+            FileSaveActionExecute();
+            return !AcqAsauver;
+        case platform::Answer::No:
+            return true;
+        case platform::Answer::Cancel:
+            break;
+    }
+    return false;
+}
+
 void TDSOX2000OscilloForm::closeEvent(QCloseEvent* event) {
-    if (AcqAsauver && confirmer(QStringLiteral("Sauvegarde"))) FileSaveActionExecute();
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     if (surFermeture) surFermeture();
     event->accept();
 }

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <functional>
 
+#include "platform/unsaved_work.h"
 #include "scope/export_dsox.h"
 #include "scope/grapheosc.h"
 #include "scope/oscillo_dsox.h"
@@ -24,7 +25,7 @@ struct OptionsCsvDSOX {
 
 // The oscilloscope window of the InfiniiVision and Rigol DS1000Z families: reads channels 1 and
 // 2 on demand, shows them, and hands them to Tracella or to a CSV file.
-class TDSOX2000OscilloForm : public QMainWindow {
+class TDSOX2000OscilloForm : public QMainWindow, public UnsavedWork {
     Q_OBJECT
   public:
     explicit TDSOX2000OscilloForm(OscilloDSOX& oscillo, QWidget* parent = nullptr);
@@ -39,8 +40,9 @@ class TDSOX2000OscilloForm : public QMainWindow {
 
     // How the window reaches the rest of the program. Each has a working default but the
     // sending, which the program gives.
-    // Hands a transfer text to Tracella (Tracella's new document, or a new page of it).
-    std::function<void(bool nouveauDocument, const QList<QByteArray>& lignes)> envoiTracella;
+    // Hands a transfer text to Tracella (Tracella's new document, or a new page of it); true
+    // only when Tracella received it.
+    std::function<bool(bool nouveauDocument, const QList<QByteArray>& lignes)> envoiTracella;
     // Asks for the name of the CSV file; empty when the user cancels.
     std::function<QString()> choisitFichierCSV;
     // Runs when the window closes (the main window goes back to no mode).
@@ -57,7 +59,11 @@ class TDSOX2000OscilloForm : public QMainWindow {
     bool SaveData(const QString& nomFichier);
     void UnLockActionExecute();
     void ConfirmeEnvoi(bool nouveauDocument);
-    void EnvoiDonnees(bool nouveauDocument);
+    // True when Tracella received the data; otherwise nothing changes.
+    bool EnvoiDonnees(bool nouveauDocument);
+    // "Sauvegarde" when the acquisition is unsaved: Yes saves, No discards, Cancel keeps the
+    // window open.
+    bool mayClose() override;
 
     // The point count chosen for Tracella.
     int nombreChoisi() const;

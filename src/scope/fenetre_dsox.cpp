@@ -24,7 +24,7 @@ class FenetreDSOX : private VueDriver, public TDSOX2000OscilloForm {
 TDSOX2000OscilloForm* creeFenetreDSOX(TAgilent& agilent, QWidget* parent) {
     auto* f = new FenetreDSOX(agilent, parent);
     f->envoiTracella = [](bool nouveauDocument, const QList<QByteArray>& lignes) {
-        TFormDDE::instance().Execute(nouveauDocument ? eLoad : eAdd, lignes, QString());
+        return TFormDDE::instance().Execute(nouveauDocument ? eLoad : eAdd, lignes, QString());
     };
     f->optionsCSV = [] {
         // The options window is made on first use, which applies the stored choices.

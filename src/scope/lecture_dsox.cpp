@@ -1,6 +1,9 @@
 #include "scope/lecture_dsox.h"
 
+#include <cmath>
 #include <limits>
+
+#include "drivers/mesures_partagees.h"
 
 LectureDSOX litSelonMode(OscilloDSOX& oscillo, TTimeMode mode) {
     LectureDSOX r;
@@ -20,6 +23,8 @@ LectureDSOX litSelonMode(OscilloDSOX& oscillo, TTimeMode mode) {
         default:
             if (r.enMarche) {
                 r.baseDeTemps = oscillo.getFloat(":TIM:SCAL?", 0.0001);
+                // The uncertainties of the measuring windows are computed from it.
+                if (!std::isnan(r.baseDeTemps)) baseDeTemps = r.baseDeTemps;
                 oscillo.RootCommand("STOP");
                 // A NaN scale (an unreadable answer) fails the test: no digitize.
                 if (r.baseDeTemps <= kEchelleMaxDigitize) oscillo.RootCommand("DIG");

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "fake_appareils.h"
 #include "platform/clock.h"
+#include "platform/unsaved_work.h"
 #include "support/test_main.h"
 
 namespace {
@@ -267,6 +268,66 @@ TEST(MainWindow, QuitterClosesTheProgramsWindows) {
     main.ExitBtn->click();
     EXPECT_FALSE(main.isVisible());
     EXPECT_FALSE(mult->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A mode window whose answer to the closing question the test chooses.
+class FenetreTravail : public QWidget, public UnsavedWork {
+  public:
+    bool accepte = true;
+    int questions = 0;
+    bool mayClose() override {
+        ++questions;
+        return accepte;
+    }
+};
+
+TEST(MainWindow, QuittingAsksEveryOpenModeWindowAndOneRefusalKeepsTheProgram) {
+    FakeAppareils appareils;
+    appareils.listed = {kDSOX};
+    appareils.instruments[kDSOX] = {kIdDSOX};
+    appareils.infini = true;
+    std::map<FenetreMode, FenetreTravail*> faites;
+    ModeWindowFactories f;
+    for (FenetreMode k : {FenetreMode::oscilloInfiniiVision, FenetreMode::multimetre}) {
+        f[k].cree = [&faites, k] {
+            auto* w = new FenetreTravail;
+            faites[k] = w;
+            return w;
+        };
+    }
+    TAgilentFormMain main(appareils, f);
+    main.show();
+    main.actualiseAppareils();
+    main.OscBtn->click();
+    main.SetMode(mNone);
+    main.MultBtn->click();
+    FenetreTravail* scope = faites[FenetreMode::oscilloInfiniiVision];
+    FenetreTravail* mult = faites[FenetreMode::multimetre];
+    ASSERT_TRUE(scope != nullptr && mult != nullptr);
+
+    // The close box and "Quitter" go the same way; whichever window refuses, everything stays.
+    for (FenetreTravail* refuse : {scope, mult}) {
+        refuse->accepte = false;
+        main.close();
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_TRUE(scope->isVisible() && mult->isVisible());
+        main.ExitBtn->click();
+        EXPECT_TRUE(main.isVisible());
+        refuse->accepte = true;
+    }
+    EXPECT_EQ(scope->questions + mult->questions, 6);
+
+    // A window the user has already closed is not asked again.
+    mult->hide();
+    const int avant = mult->questions;
+    main.ExitBtn->click();
+    EXPECT_EQ(mult->questions, avant);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_FALSE(scope->isVisible());
 }
 
 }  // namespace

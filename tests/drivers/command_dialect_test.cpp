@@ -142,10 +142,10 @@ TEST(CommandDialect, HelpersSendTheFamilyText) {
           {":MEAS:ITEM? FREQ,CHAN2"}}},
         {"getRMSAC",
          [](TAgilent& a) { a.getRMSAC(1); },
-         {{":MEAS:VRMS?AC,CHAN1"},
-          {":MEAS:VRMS?AC,CHAN1"},
-          {":MEAS:VRMS?AC,CHAN1"},
-          {":MEAS:ITEM? VRMS,CHAN1"}}},
+         {{":MEAS:VRMS? CHAN1", ":MEAS:VAV? CHAN1"},
+          {":MEAS:VRMS? CHAN1", ":MEAS:VAV? CHAN1"},
+          {":MEAS:VRMS? DISP,AC,CHAN1"},
+          {":MEAS:ITEM? VRMS,CHAN1", ":MEAS:ITEM? VAVG,CHAN1"}}},
         {"phase",
          [](TAgilent& a) { a.phase(); },
          {{}, {":MEAS:PPHA?"}, {":MEAS:PHAS? CHAN1,CHAN2"}, {":MEAS:ITEM? RPH"}}},
@@ -224,7 +224,7 @@ TEST(CommandDialect, AnswersBecomeValues) {
     struct Case {
         QByteArray answer;
         double phase;
-    } phases[] = {{"190\n", -170}, {"-200\n", 160}, {"+4.5E+01\n", 45}, {"9.9E+37\n", NAN}};
+    } phases[] = {{"190\n", 170}, {"-200\n", -160}, {"+4.5E+01\n", -45}, {"9.9E+37\n", NAN}};
     for (const Case& c : phases) {
         b.scope->replace(":MEAS:PHAS? CHAN1,CHAN2", c.answer);
         if (std::isnan(c.phase))
@@ -242,8 +242,11 @@ TEST(CommandDialect, AnswersBecomeValues) {
     }
     b.scope->replace(":MEAS:FREQ? CHAN1", "+1.00E+03\n");
     EXPECT_DOUBLE_EQ(a.getMeasure("FREQ", 1), 1000);
-    // A silent query gives the default: 0 for measurements.
-    EXPECT_EQ(a.getMeasure("VPP", 1), 0.0);
+    // A measurement that gets no answer is missing, not 0.
+    EXPECT_TRUE(std::isnan(a.getMeasure("VPP", 1)));
+    EXPECT_TRUE(std::isnan(a.getRMSAC(2)));
+    b.scope->answers.remove(":MEAS:PHAS? CHAN1,CHAN2");
+    EXPECT_TRUE(std::isnan(a.phase()));
     b.scope->replace(":CHAN1:DISP?", "1\n");
     b.scope->replace(":CHAN2:DISP?", "0\n");
     EXPECT_TRUE(a.getVoieActive(1));

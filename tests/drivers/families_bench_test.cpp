@@ -66,7 +66,7 @@ TEST(Dso1000Bench, ScreenAndMemoryRecords) {
     ASSERT_TRUE(a.litValeurs(wScreen)) << qPrintable(a.messageLecture);
     EXPECT_FALSE(a.pbDataByte);
     expectBenchSignals(sim, 600);
-    EXPECT_NEAR(a.phase(), benchLag(sim), 2.0);
+    EXPECT_NEAR(a.phase(), -benchLag(sim), 2.0);
 
     a.RootCommand("STOP");
     ASSERT_TRUE(a.litValeurs(wMemory)) << qPrintable(a.messageLecture);
@@ -122,7 +122,7 @@ TEST(RigolBench, WindowedByteBlocks) {
     ASSERT_TRUE(a.rigolDSZ);
     ASSERT_TRUE(a.litValeurs(wScreen));
     expectBenchSignals(sim, 1200);
-    EXPECT_NEAR(a.phase(), benchLag(sim), 2.0);
+    EXPECT_NEAR(a.phase(), -benchLag(sim), 2.0);
     EXPECT_NEAR(a.getRMSAC(1), std::abs(sim.physics()->channel(1).phasor) / std::sqrt(2.0), 0.1);
 }
 
@@ -134,7 +134,39 @@ TEST(Dso3000Bench, HexadecimalRecords) {
     ASSERT_TRUE(a.litValeurs(wScreen));
     expectBenchSignals(sim, 1000);
     // No phase query on this transport: it is computed from the two sines.
-    EXPECT_NEAR(a.phase(), benchLag(sim), 1.5);
+    EXPECT_NEAR(a.phase(), -benchLag(sim), 1.5);
+}
+
+// Every family at the RC low-pass's cut-off, with a DC level on the source: the phase is
+// phi2 - phi1 (channel 2 lags by 45 degrees, so -45), the AC RMS leaves the DC level out, and a
+// measurement the scope refuses is missing rather than 0 and leaves the next one unharmed.
+TEST(FamiliesBench, PhaseSignRmsAcAndRefusedMeasurement) {
+    const double cutOff = 1 / (2 * M_PI * 1e3 * 100e-9);
+    for (const char* model : {"dso3062a", "dso1002a", "ds1054z", "dsox2002a"}) {
+        SimBench sim(QString::fromLatin1(model) + ",33220a,rc-lowpass");
+        sim.connectScope(0);
+        sim.connectGenerator(1);
+        TAgilent& a = sim.agilent;
+        sim.gbf.setFrequence(cutOff);
+        sim.gbf.setVeff(1);
+        sim.gbf.sinus(false);
+        sim.gbf.writeString("VOLT:OFFS 0.5");
+        a.setChanScaleCalibre(0.5, 1);
+        a.setChanScaleCalibre(0.5, 2);
+        a.setTimeScale(cutOff);
+        ASSERT_TRUE(a.litValeurs(wScreen)) << model;
+        a.voies[1].active = a.voies[2].active = true;
+
+        EXPECT_NEAR(a.phase(), -45, 2.0) << model;
+        for (int voie = 1; voie <= 2; ++voie) {
+            const sim::ChannelSignal s = sim.physics()->channel(voie);
+            ASSERT_GT(std::abs(s.dc), 0.4) << model;
+            const double rms = std::abs(s.phasor) / std::sqrt(2.0);
+            EXPECT_NEAR(a.getRMSAC(voie), rms, 0.03 * rms) << model << " channel " << voie;
+        }
+        EXPECT_TRUE(std::isnan(a.getMeasure("NOSUCH", 1))) << model;
+        EXPECT_NEAR(a.getMeasure("FREQ", 1), cutOff, 0.01 * cutOff) << model;
+    }
 }
 
 }  // namespace

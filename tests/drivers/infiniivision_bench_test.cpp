@@ -63,7 +63,7 @@ TEST_F(InfiniiVisionBench, RecordAgreesWithTheBenchSignals) {
     // Phase computed from the codes of the two sines, and the one the scope measures.
     a.voies[1].active = a.voies[2].active = true;
     EXPECT_NEAR(phaseFromSamples(a.voies, a.NbrePoints), benchLag, 1.0);
-    EXPECT_NEAR(a.phase(), benchLag, 1.0);
+    EXPECT_NEAR(a.phase(), -benchLag, 1.0);
     EXPECT_NEAR(a.getRMSAC(1), std::abs(s1.phasor) / std::sqrt(2.0), 0.05);
     EXPECT_NEAR(a.getMeasure("FREQ", 2), 1000, 5);
 }

@@ -79,7 +79,7 @@ TEST_F(PartnerLink, RunningPartnerGetsTheTextAndTheOrder) {
     installPartnerPath(QStringLiteral("/nonexistent/tracella"));  // never started
     startPartner();
     TFormDDE link;
-    link.Execute(eLoad, kLignes, QString());
+    EXPECT_TRUE(link.Execute(eLoad, kLignes, QString()));
     ASSERT_TRUE(ordersHold("CLIP|LOAD"));
     EXPECT_EQ(platform::clipboardText(), texteClipboard(kLignes));
     if (crossProcessClipboard()) {
@@ -109,7 +109,7 @@ TEST_F(PartnerLink, PartnerNotInstalledSaysSoAndTheClipboardKeepsTheData) {
     installPartnerPath(env.dir.filePath(QStringLiteral("absent/tracella")));
     testing_support::DialogRecorder dialogs;
     TFormDDE link;
-    link.Execute(eLoad, kLignes, QString());
+    EXPECT_FALSE(link.Execute(eLoad, kLignes, QString()));
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Impossible de lancer Tracella")});
     EXPECT_EQ(platform::clipboardText(), texteClipboard(kLignes));
 }

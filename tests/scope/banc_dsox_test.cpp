@@ -61,6 +61,7 @@ class BancDsox : public ::testing::Test {
         form = std::make_unique<TDSOX2000OscilloForm>(oscillo);
         form->envoiTracella = [this](bool nouveau, const QList<QByteArray>& l) {
             envois.push_back({nouveau, l});
+            return true;
         };
         form->choisitFichierCSV = [this] { return dossier.filePath("mesure.csv"); };
         form->resize(900, 600);

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <memory>
 
@@ -14,6 +16,7 @@
 #include "scope/dsox2000_form.h"
 #include "sim/bench.h"
 #include "simlink/simulated_link.h"
+#include "support/test_main.h"
 
 namespace {
 
@@ -70,6 +73,42 @@ TEST_F(BoutonOscillo, OpensTheInfiniiVisionWindowForInfiniiVisionAndRigolDs1000z
         EXPECT_TRUE(main->OscBtn->isEnabled());
         TearDown();
     }
+}
+
+TEST_F(BoutonOscillo, QuittingWithAnUnreadReadingAsksCancelKeepsNoQuitsYesSaves) {
+    using platform::Answer;
+    QTemporaryDir dossier;
+    const QString fichier = dossier.filePath(QStringLiteral("mesure.csv"));
+    const struct {
+        Answer reponse;
+        bool quitte;
+    } cas[] = {{Answer::Cancel, false}, {Answer::No, true}, {Answer::Yes, true}};
+    for (const auto& c : cas) {
+        demarre(QStringLiteral("dsox2002a,rc-lowpass"));
+        main->show();
+        main->OscBtn->click();
+        auto* fenetre =
+            qobject_cast<TDSOX2000OscilloForm*>(main->fenetre(FenetreMode::oscilloInfiniiVision));
+        ASSERT_NE(fenetre, nullptr);
+        fenetre->choisitFichierCSV = [&] { return fichier; };
+        fenetre->DigitizeAction->trigger();
+        ASSERT_TRUE(fenetre->AcqAsauver);
+        {
+            testing_support::DialogRecorder boites(c.reponse);
+            main->ExitBtn->click();
+            EXPECT_EQ(boites.texts(), QStringList{QStringLiteral("Sauvegarde")});
+        }
+        EXPECT_EQ(main->isVisible(), !c.quitte);
+        EXPECT_EQ(fenetre->isVisible(), !c.quitte);
+        EXPECT_EQ(QFile::exists(fichier), c.reponse == Answer::Yes);
+        EXPECT_EQ(fenetre->AcqAsauver, c.reponse != Answer::Yes);
+        fenetre->AcqAsauver = false;
+        TearDown();
+    }
+    // The saved file holds the reading: a header and more than sixteen rows.
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_GT(f.readAll().count(QByteArrayLiteral("\n")), 16);
 }
 
 }  // namespace

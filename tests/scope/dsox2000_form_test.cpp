@@ -32,11 +32,13 @@ struct Fenetre : ::testing::Test {
     int fermetures = 0;
     QTemporaryDir dossier;
     QStringList demandesFichier;
+    bool tracellaRecoit = true;
 
     void SetUp() override {
         oscillo.temps.Increment = 0.001;
         form.envoiTracella = [this](bool nouveau, const QList<QByteArray>& l) {
             envois.push_back({nouveau, l});
+            return tracellaRecoit;
         };
         form.surFermeture = [this] { ++fermetures; };
         form.choisitFichierCSV = [this] {
@@ -227,25 +229,66 @@ TEST_F(Fenetre, AFileThatCannotBeWrittenSaysSoAndKeepsTheAcquisitionUnsaved) {
     EXPECT_TRUE(form.TracellaAction->isEnabled());
 }
 
-TEST_F(Fenetre, ClosingWithAnUnsavedAcquisitionAsksAndYesSaves) {
-    lit(20);
-    {
-        testing_support::DialogRecorder non(false);
+TEST_F(Fenetre, ClosingWithAnUnsavedAcquisitionAsksAndOnlyCancelOrAnUnsavedFileKeepsIt) {
+    using platform::Answer;
+    const struct {
+        Answer reponse;
+        QString fichier;  // what the file dialog gives; empty: the user cancels it
+        bool ferme;
+        bool ecrit;
+    } cas[] = {
+        {Answer::Cancel, "essai.csv", false, false},     {Answer::Yes, "", false, false},
+        {Answer::Yes, "absent/essai.csv", false, false},  // the file cannot be written
+        {Answer::No, "essai.csv", true, false},          {Answer::Yes, "essai.csv", true, true},
+    };
+    form.show();
+    for (const auto& c : cas) {
+        QFile::remove(dossier.filePath("essai.csv"));
+        form.show();
+        lit(20);
+        const int avant = fermetures;
+        form.choisitFichierCSV = [&] {
+            return c.fichier.isEmpty() ? QString() : dossier.filePath(c.fichier);
+        };
+        testing_support::DialogRecorder boites(c.reponse);
         form.close();
-        EXPECT_EQ(non.texts(), QStringList{"Sauvegarde"});
+        ASSERT_FALSE(boites.texts().isEmpty());
+        EXPECT_EQ(boites.texts()[0], "Sauvegarde");
+        EXPECT_EQ(boites.kinds()[0], platform::DialogKind::QuestionWithCancel);
+        EXPECT_EQ(form.isHidden(), c.ferme) << c.fichier.toStdString();
+        EXPECT_EQ(fermetures - avant, c.ferme ? 1 : 0);
+        EXPECT_EQ(QFile::exists(dossier.filePath("essai.csv")), c.ecrit);
+        EXPECT_EQ(form.AcqAsauver, !c.ecrit);
     }
-    EXPECT_TRUE(demandesFichier.isEmpty());
-    EXPECT_EQ(fermetures, 1);
-    {
-        testing_support::DialogRecorder oui(true);
-        form.close();
-    }
-    EXPECT_EQ(demandesFichier.size(), 1);
-    EXPECT_TRUE(QFile::exists(dossier.filePath("essai")));
-    EXPECT_EQ(fermetures, 2);
     // Nothing left to save: no question.
+    form.show();
     form.close();
-    EXPECT_EQ(fermetures, 3);
+    EXPECT_TRUE(form.isHidden());
+}
+
+TEST_F(Fenetre, ASendingTracellaNeverGotLeavesTheAcquisitionUnsavedAndNoNewPage) {
+    lit(20);
+    tracellaRecoit = false;
+    form.TracellaAction->trigger();
+    ASSERT_EQ(envois.size(), 1u);
+    EXPECT_TRUE(form.AcqAsauver);
+    EXPECT_FALSE(form.FichierTracellaCree);
+    EXPECT_FALSE(form.NewPageAction->isEnabled());
+
+    tracellaRecoit = true;
+    form.TracellaAction->trigger();
+    EXPECT_FALSE(form.AcqAsauver);
+    EXPECT_TRUE(form.NewPageAction->isEnabled());
+
+    // A new reading, then a new page that does not arrive: still unsaved, the page offered.
+    lit(20);
+    tracellaRecoit = false;
+    form.NewPageAction->trigger();
+    EXPECT_EQ(envois.size(), 3u);
+    EXPECT_TRUE(form.AcqAsauver);
+    EXPECT_TRUE(form.FichierTracellaCree);
+    EXPECT_TRUE(form.NewPageAction->isEnabled());
+    form.AcqAsauver = false;
 }
 
 TEST_F(Fenetre, TheSpaceBarReadsWhenLireIsEnabledAndOtherwisePasses) {

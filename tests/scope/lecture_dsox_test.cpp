@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "drivers/mesures_partagees.h"
 #include "oscillo_factice.h"
 
 namespace {
@@ -50,6 +51,30 @@ TEST(LectureDsox, CommandsAroundTheReadFollowTheTimeModeAndTheRunState) {
         EXPECT_EQ(o.journal, c.attendu) << c.nom;
         EXPECT_EQ(r.enMarche, (c.operCond & 8) != 0) << c.nom;
     }
+}
+
+// The measuring windows compute their uncertainties from the last time base read; a reading
+// that did not ask for it, or got no usable answer, leaves the shared value alone.
+TEST(LectureDsox, TheTimeBaseReadBeforeFreezingIsShared) {
+    struct {
+        TTimeMode mode;
+        int operCond;
+        double timScal;
+        double attendu;
+    } cas[] = {
+        {tmMain, 8, 2e-6, 2e-6}, {tmWindow, 8, 0.2, 0.2},        {tmMain, 0, 2e-6, 0.5},
+        {tmRoll, 8, 2e-6, 0.5},  {tmMain, 8, std::nan(""), 0.5},
+    };
+    const double avant = baseDeTemps;
+    for (const auto& c : cas) {
+        OscilloFactice o;
+        o.operCond = c.operCond;
+        o.timScal = c.timScal;
+        baseDeTemps = 0.5;
+        litSelonMode(o, c.mode);
+        EXPECT_EQ(baseDeTemps, c.attendu) << c.mode << " " << c.operCond << " " << c.timScal;
+    }
+    baseDeTemps = avant;
 }
 
 }  // namespace

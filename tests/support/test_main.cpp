@@ -23,11 +23,16 @@ TimeScaleGuard::~TimeScaleGuard() {
     setTimeScale(previous_);
 }
 
-DialogRecorder::DialogRecorder(bool answerYes) : answerYes_(answerYes) {
-    previous_ = platform::setDialogResponder([this](platform::DialogKind, const QString& text) {
-        texts_.append(text);
-        return answerYes_;
-    });
+DialogRecorder::DialogRecorder(bool answerYes)
+    : DialogRecorder(answerYes ? platform::Answer::Yes : platform::Answer::No) {}
+
+DialogRecorder::DialogRecorder(platform::Answer answer) : answer_(answer) {
+    previous_ = platform::setDialogResponder(
+        [this](platform::DialogKind kind, const QString& text) -> platform::Reply {
+            texts_.append(text);
+            kinds_.append(kind);
+            return answer_;
+        });
 }
 
 DialogRecorder::~DialogRecorder() {

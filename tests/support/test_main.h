@@ -27,16 +27,20 @@ class TimeScaleGuard {
 class DialogRecorder {
   public:
     explicit DialogRecorder(bool answerYes = true);
+    explicit DialogRecorder(platform::Answer answer);
     ~DialogRecorder();
     DialogRecorder(const DialogRecorder&) = delete;
     DialogRecorder& operator=(const DialogRecorder&) = delete;
 
-    void setAnswer(bool yes) { answerYes_ = yes; }
+    void setAnswer(bool yes) { answer_ = yes ? platform::Answer::Yes : platform::Answer::No; }
+    void setAnswer(platform::Answer answer) { answer_ = answer; }
     const QStringList& texts() const { return texts_; }
+    const QList<platform::DialogKind>& kinds() const { return kinds_; }
 
   private:
-    bool answerYes_;
+    platform::Answer answer_;
     QStringList texts_;
+    QList<platform::DialogKind> kinds_;
     platform::DialogResponder previous_;
 };
 
