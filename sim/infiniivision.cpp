@@ -38,6 +38,10 @@ InfiniiVision::InfiniiVision(Model model, BenchPhysics* physics, bool wgenDrives
 
 InfiniiVision::~InfiniiVision() = default;
 
+bool InfiniiVision::operationPending() const {
+    return analysis_ && analysis_->running();
+}
+
 void InfiniiVision::reset() {
     channels_ = {};
     channels_[1].display = false;

@@ -28,6 +28,8 @@ class InfiniiVision : public ScpiInstrument {
     void reset() override;
 
     bool running() const { return running_; }
+    // The frequency response analysis; null on the models without it.
+    FrequencyResponseAnalysis* analysis() { return analysis_.get(); }
     const ChannelSettings& channel(int n) const { return channels_[std::size_t(n == 2)]; }
     double timeScale() const { return timeScale_; }
     // The built-in generator's settings.
@@ -39,6 +41,10 @@ class InfiniiVision : public ScpiInstrument {
     static constexpr double kAcCutoff = 3.5;
     // Converter codes per vertical division.
     static constexpr double kCodesPerDivision = 25;
+
+  protected:
+    // A frequency response analysis run is the only overlapped operation.
+    bool operationPending() const override;
 
   private:
     enum class Format { Byte, Word, Ascii };

@@ -150,7 +150,11 @@ void InfiniiVision::installAnalysis() {
        [this, fra](const Request&) { reply("CHAN" + QByteArray::number(fra->output)); });
     on("FRANalysis:SWEep:POINts", [this, fra](const Request& r) {
         double v = 0;
-        if (numberParam(r, 0, &v)) fra->points = clampedInt(v, 2, 1000);
+        if (!numberParam(r, 0, &v)) return;
+        if (v < FrequencyResponseAnalysis::kMinPoints || v > FrequencyResponseAnalysis::kMaxPoints)
+            dataOutOfRange();
+        fra->points = clampedInt(v, FrequencyResponseAnalysis::kMinPoints,
+                                 FrequencyResponseAnalysis::kMaxPoints);
     });
     on("FRANalysis:SWEep:POINts?",
        [this, fra](const Request&) { reply(formatSignedInteger(fra->points)); });
@@ -174,7 +178,8 @@ void InfiniiVision::installAnalysis() {
     on("FRANalysis:WGEN:LOAD?",
        [this, fra](const Request&) { reply(fra->fiftyOhm ? "FIFT" : "ONEM"); });
     on("FRANalysis:RUN", [this, fra](const Request&) {
-        // Running the analysis turns it on.
+        // Running the analysis turns it on. The run is an overlapped operation: the parser goes
+        // on, and *OPC / *OPC? report its end.
         fra->enabled = true;
         fra->run();
     });

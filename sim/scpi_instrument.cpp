@@ -20,8 +20,20 @@ void ScpiInstrument::on(const char* pattern, Handler handler) {
     nodes_.push_back({p, query, std::move(handler)});
 }
 
+void ScpiInstrument::settle() {
+    if (operationPending()) return;
+    if (operationCompleteArmed_) {
+        operationCompleteArmed_ = false;
+        eventStatus_ |= 1;
+    }
+    for (; opcQueriesWaiting_ > 0; --opcQueriesWaiting_) {
+        if (!faults_.silent) output_ += "1\n";
+    }
+}
+
 void ScpiInstrument::receive(const QByteArray& message) {
     if (!connected_) return;
+    settle();
     if (!output_.isEmpty()) {
         // A new message before the previous answer was read: the answer is lost, as on the
         // real instruments.
@@ -69,6 +81,7 @@ QByteArray ScpiInstrument::damage(QByteArray answer, bool block) {
 }
 
 QByteArray ScpiInstrument::takeOutput(qsizetype maxBytes) {
+    if (connected_) settle();
     if (!connected_ || output_.isEmpty() || maxBytes <= 0) return QByteArray();
     if (faults_.lateReads > 0) {
         --faults_.lateReads;
@@ -93,11 +106,19 @@ QByteArray ScpiInstrument::takeOutput(qsizetype maxBytes) {
 }
 
 qsizetype ScpiInstrument::pendingOutput() const {
-    return connected_ ? output_.size() : 0;
+    if (!connected_) return 0;
+    // The answers of *OPC? come out as soon as the operations they wait for have ended.
+    const qsizetype due = opcQueriesWaiting_ > 0 && !operationPending() && !faults_.silent
+                              ? 2 * qsizetype(opcQueriesWaiting_)
+                              : 0;
+    return output_.size() + due;
 }
 
 void ScpiInstrument::deviceClear() {
     output_.clear();
+    // Device clear puts the *OPC and *OPC? machinery back to idle.
+    operationCompleteArmed_ = false;
+    opcQueriesWaiting_ = 0;
 }
 
 void ScpiInstrument::reply(const QByteArray& text) {
@@ -110,6 +131,11 @@ void ScpiInstrument::replyBlock(const QByteArray& block) {
 }
 
 void ScpiInstrument::pushError(int code, const QByteArray& text) {
+    // Each class of error sets its bit of the event status register.
+    if (code <= -100 && code > -200) eventStatus_ |= 32;
+    if (code <= -200 && code > -300) eventStatus_ |= 16;
+    if (code <= -300 && code > -400) eventStatus_ |= 8;
+    if (code <= -400 && code > -500) eventStatus_ |= 4;
     if (errors_.size() >= kErrorQueueLength) {
         errors_.last() = formatError(-350, "Queue overflow");
         return;
@@ -160,10 +186,25 @@ bool ScpiInstrument::executeCommon(const ProgramUnit& unit) {
         reset();
     } else if (h == "*CLS" && !unit.query) {
         errors_.clear();
+        eventStatus_ = 0;
+        operationCompleteArmed_ = false;
     } else if (h == "*OPC") {
-        if (unit.query) reply("1");
+        if (!operationPending()) {
+            if (unit.query)
+                reply("1");
+            else
+                eventStatus_ |= 1;
+        } else if (unit.query) {
+            ++opcQueriesWaiting_;
+        } else {
+            operationCompleteArmed_ = true;
+        }
     } else if (h == "*WAI" && !unit.query) {
-    } else if ((h == "*ESR" || h == "*STB" || h == "*TST") && unit.query) {
+    } else if (h == "*ESR" && unit.query) {
+        settle();
+        reply(QByteArray::number(eventStatus_));
+        eventStatus_ = 0;
+    } else if ((h == "*STB" || h == "*TST") && unit.query) {
         reply(h == "*STB" && !errors_.isEmpty() ? "4" : "0");
     } else if ((h == "*ESE" || h == "*SRE") && !unit.query) {
     } else if ((h == "*ESE" || h == "*SRE") && unit.query) {

@@ -51,6 +51,11 @@ class ScpiInstrument : public MessageInstrument {
     // Adds a node of the command tree; a pattern ending in '?' is a query.
     void on(const char* pattern, Handler handler);
 
+    // True while an overlapped operation (started by a command that returns before its work is
+    // done) still runs: *OPC sets the operation-complete bit of the event status register, and
+    // *OPC? answers, only once none is left.
+    virtual bool operationPending() const { return false; }
+
     // Called for a unit no node of the tree matched; true when the model handled it (for
     // headers whose last node is data, such as :KEY:<key> or :MEAS:<item>?).
     virtual bool executeUnmatched(const ProgramUnit& /*unit*/) { return false; }
@@ -87,6 +92,9 @@ class ScpiInstrument : public MessageInstrument {
     void execute(const ProgramUnit& unit);
     bool executeCommon(const ProgramUnit& unit);
     QByteArray damage(QByteArray answer, bool block);
+    // Completes what waited for the end of the overlapped operations: the operation-complete
+    // bit armed by *OPC and the answers of *OPC? queries.
+    void settle();
 
     QByteArray identification_;
     std::vector<Node> nodes_;
@@ -94,6 +102,11 @@ class ScpiInstrument : public MessageInstrument {
     bool pendingHasBlock_ = false;
     QByteArray output_;
     QList<QByteArray> errors_;
+    // IEEE 488.2 standard event status register: bit 0 operation complete, bit 2 query error,
+    // bit 3 device error, bit 4 execution error, bit 5 command error. *ESR? reads and clears it.
+    int eventStatus_ = 0;
+    bool operationCompleteArmed_ = false;  // *OPC received, operations still pending
+    int opcQueriesWaiting_ = 0;            // *OPC? received, answer due when operations end
     Faults faults_;
     bool connected_ = true;
     quint32 garbageState_ = 0x2545F491u;

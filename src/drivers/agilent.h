@@ -49,9 +49,9 @@ class TAgilent : public TLiaisonOsc {
     bool getBool(const QByteArray& ordre);
     bool getVoieActive(int voie);
     double getCoeffWav(const QByteArray& command, double defaut);  // ":WAV:" + command + "?"
-    // An automatic measurement (keyword such as "FREQ" or "VRMS") of channel voie. NaN when the
-    // instrument cannot measure (its 9.9E+37), refuses the query or does not answer: a missing
-    // reading never reads as 0.
+    // An automatic measurement (keyword such as "FREQ" or "VRMS", sent in the family's own
+    // spelling: motCleMesure) of channel voie. NaN when the instrument cannot measure (its
+    // 9.9E+37), refuses the query or does not answer: a missing reading never reads as 0.
     double getMeasure(const QByteArray& command, int voie);
     // RMS of channel voie with its mean removed, volts; NaN as for getMeasure. InfiniiVision
     // measures it itself (":MEAS:VRMS? DISP,AC,CHAN<n>"); the other families have no AC form of
@@ -111,6 +111,9 @@ class TAgilent : public TLiaisonOsc {
     // ---- Built-in frequency response analysis: reads the result table into voiesF
     // (frequency, amplitude, gain, phase) and sets NbrePoints, debut and fin.
     void litValeursFreqAnalysis();
+    // The same read without waiting for the end of the analysis: the table the instrument
+    // holds now (during a run, the points measured so far).
+    void litTableFreqAnalysis();
 
     CodeFamily codeFamily() const { return codeFamilyOf(infiniVision, rigolDSZ); }
 

@@ -27,6 +27,12 @@ constexpr qsizetype kAnswerLimit = 8 * 1024 * 1024;
 }  // namespace
 
 void TAgilent::litValeursFreqAnalysis() {
+    // The analysis must be complete before its table is asked for.
+    waitOPC();
+    litTableFreqAnalysis();
+}
+
+void TAgilent::litTableFreqAnalysis() {
     for (int k = 0; k < 4; ++k) {
         if (!voiesF[k]) voiesF[k] = std::make_unique<TvoieFRAN>();
         voiesF[k]->Nom = QString::fromUtf16(kColonnes[k].nom);
@@ -34,10 +40,8 @@ void TAgilent::litValeursFreqAnalysis() {
         voiesF[k]->Signif = QString::fromUtf16(kColonnes[k].signif);
     }
     messageLecture.clear();
-    // The analysis must be complete before its table is asked for. The table is the answer
-    // to the query ":FRAN:DATA?": a definite-length block of text lines, read whole so that
-    // nothing of it is left for the next query.
-    waitOPC();
+    // The table is the answer to the query ":FRAN:DATA?": a definite-length block of text
+    // lines, read whole so that nothing of it is left for the next query.
     send(":FRAN:DATA?");
     platform::pauseResponsive(1000);
     const QByteArray answer = readAnswerBytes(kAnswerLimit);

@@ -5,6 +5,7 @@
 
 #include "drivers/agilent.h"
 #include "drivers/answer_text.h"
+#include "drivers/mots_cles_mesure.h"
 #include "drivers/operation_complete.h"
 #include "drivers/record_analysis.h"
 #include "link/visa_session.h"
@@ -87,8 +88,9 @@ double TAgilent::getMeasure(const QByteArray& command, int voie) {
     // A query the instrument refuses gets no answer at all (only an entry in its error queue):
     // the empty answer must not pass for a reading of 0.
     const QByteArray n = QByteArray::number(voie);
-    if (rigolDSZ) return getFloat(":MEAS:ITEM? " + command + ",CHAN" + n, kNaN);
-    return getFloat(":MEAS:" + command + "? CHAN" + n, kNaN);
+    const QByteArray mot = motCleMesure(command, codeFamily());
+    if (rigolDSZ) return getFloat(":MEAS:ITEM? " + mot + ",CHAN" + n, kNaN);
+    return getFloat(":MEAS:" + mot + "? CHAN" + n, kNaN);
 }
 
 double TAgilent::getRMSAC(int voie) {

@@ -114,7 +114,7 @@ TEST_F(Graphe, LabelsOfEdgeLinesStayInside) {
     g.voies[4].maxi = 10;
     const QImage img = dessine(g, QRect(0, 40, 640, 300));
     EXPECT_EQ(compte(img, kAqua, QRect(0, 0, 640, 40)), 0);
-    EXPECT_EQ(compte(img, kAqua, QRect(0, 341, 640, 20)), 0);
+    EXPECT_EQ(compte(img, kAqua, QRect(0, 340, 640, 20)), 0);
     int texteEnHaut = 0;
     for (int x = 3; x < 60; ++x)
         for (int y = 41; y < 60; ++y)
