@@ -8,6 +8,7 @@ packages=(
     libusb-1.0-0-dev libusb-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 python3-pyvisa python3-pyvisa-py
+    qt6-translations-l10n
     xvfb xauth imagemagick fonts-dejavu-core
 )
 

@@ -12,11 +12,15 @@
 #include "export/form_dde.h"
 #include "link/liaison.h"
 #include "platform/dialogs.h"
+#include "platform/french.h"
 #include "platform/single_instance.h"
 #include "quantities/folders.h"
 
 int lanceOscilab(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Oscilab"));
+    // Message boxes carry the application's title; Qt's own texts are in French.
+    platform::setApplicationTitle(QStringLiteral("Oscilloscope USB Tracella"));
+    platform::installFrenchTranslations();
 
     // The simulated bench must be in place before the link lists instruments.
     BancSimule banc;

@@ -30,9 +30,9 @@ QByteArray enteteCSV(const QStringList& textes, char separateur, bool grec) {
     return ligne + '\n';
 }
 
-QString nomFichierCSV(const QString& choisi) {
+QString nomFichierCSV(const QString& choisi, const QString& extension) {
     if (QFileInfo(choisi).suffix().isEmpty() && !choisi.endsWith(QLatin1Char('.')))
-        return choisi + QStringLiteral(".CSV");
+        return choisi + QLatin1Char('.') + extension;
     return choisi;
 }
 

@@ -19,9 +19,10 @@ QByteArray lignesCSV(const QList<ColonneExport>& colonnes, char separateur, QCha
 // One header line: the texts joined by the separator, in the 8-bit form.
 QByteArray enteteCSV(const QStringList& textes, char separateur, bool grec);
 
-// The file name for a name chosen in the save dialog: ".CSV" is added to a name without
-// extension.
-QString nomFichierCSV(const QString& choisi);
+// The file name for a name chosen in the save dialog: "." + `extension` (".CSV" unless the
+// window says otherwise) is added to a name without extension, so that a double-click opens
+// the file in a spreadsheet.
+QString nomFichierCSV(const QString& choisi, const QString& extension = QStringLiteral("CSV"));
 
 // The windows whose CSV files differ.
 enum class FenetreCSV { dso3000, dso1000, infiniiVision, bodeGBF, bodeIntegre, multimetre };

@@ -1,6 +1,7 @@
 #include "export/form_dde.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include "platform/clipboard.h"
@@ -61,6 +62,22 @@ QString cheminTracella() {
     return path;
 }
 
+QString messageTracellaAbsent(Tenvoi ordre, const QString& nomFichier, const QString& programme) {
+    QString message = QStringLiteral("Impossible de lancer Tracella");
+    if (ordre == eFileLoad)
+        message += QStringLiteral("\nLe document est enregistré dans le fichier %1.")
+                       .arg(QDir::toNativeSeparators(nomFichier));
+    else
+        message += QStringLiteral(
+            "\nLe tableau est dans le presse-papiers : il peut être collé dans un tableur.");
+    const QString reglage = platform::SettingsStore(QStringLiteral("Tracella/Tracella")).fileName();
+    message += QStringLiteral(
+                   "\nLe programme lancé est « %1 » ; son chemin se règle par la valeur Path "
+                   "du fichier %2.")
+                   .arg(QDir::toNativeSeparators(programme), QDir::toNativeSeparators(reglage));
+    return message;
+}
+
 QString TFormDDE::canalTracella() {
     return platform::channelName(QStringLiteral("Tracella-ServeurDDE"), "OSCILAB_PARTNER_CHANNEL");
 }
@@ -114,7 +131,7 @@ bool TFormDDE::Execute(Tenvoi Ordre, const QList<QByteArray>& donnees, const QSt
     if (!ouvreConversation()) {
         platform::pauseBlocking(kAttenteReessai);
         if (!ouvreConversation()) {
-            platform::notify(QStringLiteral("Impossible de lancer Tracella"));
+            platform::notify(messageTracellaAbsent(Ordre, nomFichier, ServiceApplication));
             return false;
         }
     }

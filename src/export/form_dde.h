@@ -20,6 +20,10 @@ QByteArray macroTracella(Tenvoi ordre, const QString& nomFichier);
 // character the code page gives it.
 QString texteClipboard(const QList<QByteArray>& lignes);
 
+// What the user reads when Tracella cannot be reached: where the data are now (the clipboard,
+// or the document file) and where the path of the program to start is set.
+QString messageTracellaAbsent(Tenvoi ordre, const QString& nomFichier, const QString& programme);
+
 // Where Tracella is installed, as the settings store says: the value "Path" of the key
 // "Tracella/Tracella", else of the key "Tracella", else the bare program name "tracella"
 // looked up in the search path.

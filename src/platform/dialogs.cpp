@@ -12,6 +12,11 @@ DialogResponder& responder() {
     return current;
 }
 
+QString& title() {
+    static QString current;
+    return current;
+}
+
 QWidget* parentWindow() {
     return QApplication::activeWindow();
 }
@@ -20,14 +25,14 @@ QWidget* parentWindow() {
 
 bool askYesNo(const QString& question) {
     if (responder()) return responder()(DialogKind::Question, question);
-    return QMessageBox::question(parentWindow(), QApplication::applicationDisplayName(), question,
+    return QMessageBox::question(parentWindow(), applicationTitle(), question,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 Answer askYesNoCancel(const QString& question) {
     if (responder()) return responder()(DialogKind::QuestionWithCancel, question).answer;
-    switch (QMessageBox::question(parentWindow(), QApplication::applicationDisplayName(), question,
+    switch (QMessageBox::question(parentWindow(), applicationTitle(), question,
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                   QMessageBox::Yes)) {
         case QMessageBox::Yes:
@@ -44,7 +49,7 @@ void notify(const QString& text) {
         responder()(DialogKind::Notice, text);
         return;
     }
-    QMessageBox::information(parentWindow(), QApplication::applicationDisplayName(), text);
+    QMessageBox::information(parentWindow(), applicationTitle(), text);
 }
 
 void warn(const QString& text) {
@@ -52,7 +57,15 @@ void warn(const QString& text) {
         responder()(DialogKind::Warning, text);
         return;
     }
-    QMessageBox::warning(parentWindow(), QApplication::applicationDisplayName(), text);
+    QMessageBox::warning(parentWindow(), applicationTitle(), text);
+}
+
+void setApplicationTitle(const QString& newTitle) {
+    title() = newTitle;
+}
+
+QString applicationTitle() {
+    return title().isEmpty() ? QApplication::applicationName() : title();
 }
 
 DialogResponder setDialogResponder(DialogResponder newResponder) {

@@ -29,6 +29,10 @@ Answer askYesNoCancel(const QString& question);
 void notify(const QString& text);
 void warn(const QString& text);
 
+// The title of every message box: the application's title once set, its name until then.
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
+
 // Replaces the real message boxes (an empty responder puts them back); returns the previous one.
 DialogResponder setDialogResponder(DialogResponder responder);
 

@@ -21,7 +21,7 @@ Dossiers& etat() {
 QString dossierTracella(int id) {
     // Without the special folder, "Tracella" alone names a folder of the working directory.
     const QString chemin = dossierSpecial(id) + QStringLiteral("Tracella");
-    QDir().mkdir(chemin);
+    QDir().mkpath(chemin);
     return avecBarreFinale(chemin);
 }
 

@@ -18,9 +18,9 @@ QString dossierSpecial(int id);
 // a separator on every platform).
 QString avecBarreFinale(const QString& path);
 
-// Builds both folder paths and creates the "Tracella" folders (one level; a failure is left to
-// the writers, which report it). Run once at start-up; the accessors below run it on first use
-// if start-up did not.
+// Builds both folder paths and creates the "Tracella" folders with every missing level above
+// them (a failure is left to the writers, which report it). Run once at start-up; the accessors
+// below run it on first use if start-up did not.
 void initDossiers();
 
 QString dossierDocuments();

@@ -5,7 +5,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +16,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "export/csv_file.h"
+#include "export/csv_save_dialog.h"
 #include "export/export_file.h"
 #include "platform/decimal.h"
 #include "platform/dialogs.h"
@@ -61,10 +62,7 @@ TDSOX2000OscilloForm::TDSOX2000OscilloForm(OscilloDSOX& oscillo, QWidget* parent
     };
     resize(1000, 680);
 
-    choisitFichierCSV = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Enregistrer"), dossierDocuments(),
-                                            QStringLiteral("Tableur CSV (*.csv)"));
-    };
+    choisitFichierCSV = [this] { return demandeFichierCsv(this, dossierDocuments()); };
     optionsCSV = [] { return OptionsCsvDSOX{}; };
     // The window sees the keys before its controls (the space bar reads).
     qApp->installEventFilter(this);
@@ -303,8 +301,8 @@ void TDSOX2000OscilloForm::FileSaveActionExecute() {
 }
 
 void TDSOX2000OscilloForm::FileSaveActionAccept(const QString& nomFichier) {
-    // The chosen name is used as it is: no extension is added.
-    SaveData(nomFichier);
+    // A name typed without extension gets ".csv", so that a double-click opens it.
+    SaveData(nomFichierCSV(nomFichier, QStringLiteral("csv")));
 }
 
 bool TDSOX2000OscilloForm::SaveData(const QString& nomFichier) {

@@ -110,8 +110,22 @@ TEST_F(PartnerLink, PartnerNotInstalledSaysSoAndTheClipboardKeepsTheData) {
     testing_support::DialogRecorder dialogs;
     TFormDDE link;
     EXPECT_FALSE(link.Execute(eLoad, kLignes, QString()));
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Impossible de lancer Tracella")});
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    // What happened, where the data are, and where the partner's path is set.
+    const QStringList lignes = dialogs.texts().first().split(QLatin1Char('\n'));
+    ASSERT_EQ(lignes.size(), 3);
+    EXPECT_EQ(lignes[0], QStringLiteral("Impossible de lancer Tracella"));
+    EXPECT_EQ(lignes[1], QStringLiteral("Le tableau est dans le presse-papiers : il peut être "
+                                        "collé dans un tableur."));
+    EXPECT_TRUE(lignes[2].contains(env.dir.filePath(QStringLiteral("absent/tracella"))));
+    EXPECT_TRUE(
+        lignes[2].contains(env.dir.filePath(QStringLiteral("settings/Tracella/Tracella.conf"))));
     EXPECT_EQ(platform::clipboardText(), texteClipboard(kLignes));
+
+    // A document handed over as a file is named instead of the clipboard.
+    EXPECT_TRUE(
+        messageTracellaAbsent(eFileLoad, QStringLiteral("/d/DSO.tc3"), QString())
+            .contains(QStringLiteral("Le document est enregistré dans le fichier /d/DSO.tc3.")));
 }
 
 TEST_F(PartnerLink, FileLoadNamesTheFileAndLeavesTheClipboard) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -119,12 +120,22 @@ TEST_F(FoldersInTemporaryDir, StartUpCreatesTracellaUnderBothFolders) {
     EXPECT_TRUE(QFileInfo(dossierDonnees()).isDir());
 }
 
-TEST_F(FoldersInTemporaryDir, AFolderThatCannotBeMadeIsLeftToTheWriters) {
+TEST_F(FoldersInTemporaryDir, EveryMissingLevelIsMadeAndAnImpossibleOneIsLeftToTheWriters) {
     ASSERT_TRUE(temp_.isValid());
+    // The documents folder itself and its parent are missing.
     const QString missing = temp_.filePath(QStringLiteral("missing/deeper"));
     quantities::remplaceDossierSpecial(dossierMesDocuments, missing);
-    initDossiers();  // only one level is created: no exception, no folder
+    initDossiers();
     EXPECT_EQ(dossierDocuments(), avecBarreFinale(missing + QStringLiteral("/Tracella")));
+    EXPECT_TRUE(QFileInfo(dossierDocuments()).isDir());
+
+    // A file where a folder should be: nothing can be made, and nothing fails here.
+    const QString fichier = temp_.filePath(QStringLiteral("fichier"));
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    quantities::remplaceDossierSpecial(dossierMesDocuments, fichier + QStringLiteral("/docs"));
+    initDossiers();
     EXPECT_FALSE(QFileInfo(dossierDocuments()).exists());
 }
 

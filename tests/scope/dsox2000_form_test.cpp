@@ -208,11 +208,12 @@ TEST_F(Fenetre, AnXYReadingShowsTheHelpAndNarrowsTheNextSendingToOnePeriod) {
     form.AcqAsauver = false;
 }
 
-TEST_F(Fenetre, SavingWritesTheChosenNameAsItIsAndClearsTheUnsavedFlag) {
+TEST_F(Fenetre, SavingAddsCsvToANameWithoutExtensionAndClearsTheUnsavedFlag) {
     lit(20);
     form.FileSaveAction->trigger();
     EXPECT_EQ(demandesFichier.size(), 1);
-    QFile f(dossier.filePath("essai"));  // no extension added
+    EXPECT_FALSE(QFile::exists(dossier.filePath("essai")));
+    QFile f(dossier.filePath("essai.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lignes = f.readAll().split('\n');
     EXPECT_EQ(lignes.size(), 4 + 20 + 1);  // header, rows, and the empty end after the last LF

@@ -1,0 +1,12 @@
+#include "measure/fenetre_multimetre.h"
+
+#include "export/form_dde.h"
+#include "measure/multimetre_form.h"
+
+TMultimetreForm* creeFenetreMultimetre(TAgilent& agilent, QWidget* parent) {
+    auto* f = new TMultimetreForm(agilent, parent);
+    f->envoiTracella = [](Tenvoi ordre, const QList<QByteArray>& lignes) {
+        return TFormDDE::instance().Execute(ordre, lignes, QString());
+    };
+    return f;
+}
