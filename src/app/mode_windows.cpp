@@ -1,5 +1,6 @@
 #include "app/mode_windows.h"
 
+#include "bode/keysight_bode_form.h"
 #include "drivers/agilent.h"
 #include "measure/fenetre_multimetre.h"
 #include "measure/multimetre_form.h"
@@ -13,6 +14,9 @@ ModeWindowFactories fabriquesFenetresMode(TAgilent& agilent) {
     };
     factories[FenetreMode::multimetre].cree = [&agilent]() -> QWidget* {
         return creeFenetreMultimetre(agilent);
+    };
+    factories[FenetreMode::bodeIntegre].cree = [&agilent]() -> QWidget* {
+        return creeFenetreKeysightBode(agilent);
     };
     return factories;
 }

@@ -22,40 +22,13 @@
 
 #include "drivers/agilent.h"
 #include "drivers/mesures_partagees.h"
+#include "measure/stat_vues.h"
+#include "measure/vue_graphe_mult.h"
 #include "platform/clock.h"
 #include "quantities/float_edit.h"
 #include "scope/zone_trace.h"
 
 namespace {
-
-// A statistics display bound to its quantity's statistics: the table or the histogram.
-class AffichageGrille : public TcalculStatistique::Affichage {
-  public:
-    AffichageGrille(QTableWidget* grille, const TcalculStatistique& stat)
-        : grille_(grille), stat_(stat) {}
-    bool estVisible() const override { return grille_->isVisible(); }
-    void rafraichit() override {
-        const auto lignes = stat_.lignesStat();
-        for (int r = 0; r < 6; ++r) {
-            grille_->item(r, 0)->setText(lignes[std::size_t(r)].first);
-            grille_->item(r, 1)->setText(lignes[std::size_t(r)].second);
-        }
-    }
-
-  private:
-    QTableWidget* grille_;
-    const TcalculStatistique& stat_;
-};
-
-class AffichageHistogramme : public TcalculStatistique::Affichage {
-  public:
-    explicit AffichageHistogramme(QWidget* zone) : zone_(zone) {}
-    bool estVisible() const override { return zone_->isVisible(); }
-    void rafraichit() override { zone_->update(); }
-
-  private:
-    QWidget* zone_;
-};
 
 QToolButton* bouton(const QString& texte, const QString& aide, QWidget* parent) {
     auto* b = new QToolButton(parent);
@@ -114,21 +87,7 @@ TMultimetreForm::TMultimetreForm(TAgilent& agilent, QWidget* parent)
     OscilloBis->OnPaint = [this](QPainter& p, const QRect& clip) {
         GrapheOsc.DrawG(p, OscilloBis->rect(), clip);
     };
-    Oscillo->OnPaint = [this](QPainter& p, const QRect&) { OscilloPaint(p); };
-    GrapheMult.redessine = [this] { Oscillo->update(); };
-
-    // The statistics of the four quantities shown in their table and histogram.
-    for (std::size_t q = 0; q < 4; ++q) {
-        TcalculStatistique& s = GrapheMult.voies[q].stat;
-        affichagesStat_[q] = std::make_unique<AffichageGrille>(StringGrid[q], s);
-        affichagesStat_[q + 4] = std::make_unique<AffichageHistogramme>(PaintBoxStat[q]);
-        s.StatGrid = affichagesStat_[q].get();
-        s.StatPaint = affichagesStat_[q + 4].get();
-        PaintBoxStat[q]->OnPaint = [this, q](QPainter& p, const QRect&) {
-            GrapheMult.voies[q].stat.DrawStat(p, PaintBoxStat[q]->width(),
-                                              PaintBoxStat[q]->height());
-        };
-    }
+    Oscillo->avecCurseur = false;
 
     Mult.InitVoies();
     EditMini->setValue(GrapheMult.voies[0].mini);
@@ -146,11 +105,6 @@ TMultimetreForm::TMultimetreForm(TAgilent& agilent, QWidget* parent)
 TMultimetreForm::~TMultimetreForm() {
     qApp->removeEventFilter(this);
     if (Mult.agilent().ProgressBar == ProgressBar) Mult.agilent().ProgressBar = nullptr;
-    for (Tvoie& v : GrapheMult.voies) {
-        v.stat.StatGrid = nullptr;
-        v.stat.StatPaint = nullptr;
-    }
-    GrapheMult.redessine = nullptr;
 }
 
 void TMultimetreForm::creeActions() {
@@ -386,7 +340,7 @@ QWidget* TMultimetreForm::creePanneauValeur() {
             connect(PhaseCB, &QCheckBox::clicked, this, &TMultimetreForm::PhaseCBClick);
         }
         gl->addLayout(boutons, 1, 0, 1, 3);
-        PaintBoxStat[q] = new ZoneTrace(g);
+        PaintBoxStat[q] = new TStatDessin(GrapheMult.voies[q].stat, g);
         PaintBoxStat[q]->setFixedWidth(156);
         PaintBoxStat[q]->setMinimumHeight(50);
         PaintBoxStat[q]->hide();
@@ -419,7 +373,7 @@ QWidget* TMultimetreForm::creeCentre() {
     l->setContentsMargins(0, 0, 0, 0);
     Splitter = new QSplitter(Qt::Vertical, panel1);
     OscilloBis = new ZoneTrace(Splitter);
-    Oscillo = new ZoneTrace(Splitter);
+    Oscillo = new TVueGrapheMult(GrapheMult, Splitter);
     Splitter->addWidget(OscilloBis);
     Splitter->addWidget(Oscillo);
     Splitter->setStretchFactor(1, 1);
@@ -429,23 +383,8 @@ QWidget* TMultimetreForm::creeCentre() {
     LabelDeuxPeriodes = alerte(QStringLiteral("Moins de deux périodes ?"), Oscillo);
     LabelErreurAcq = alerte(QStringLiteral("Erreur sur une mesure => point non acquis"), Oscillo);
     // The statistics tables lie over the graph's right edge, beside their group boxes.
-    for (std::size_t q = 0; q < 4; ++q) {
-        auto* g = new QTableWidget(6, 2, panel1);
-        g->horizontalHeader()->hide();
-        g->verticalHeader()->hide();
-        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        g->setFocusPolicy(Qt::NoFocus);
-        g->setColumnWidth(0, 118);
-        g->setColumnWidth(1, 88);
-        const int h = 2 * g->font().pointSize() + 3 + 6;
-        for (int r = 0; r < 6; ++r) {
-            g->setRowHeight(r, h);
-            for (int c = 0; c < 2; ++c) g->setItem(r, c, new QTableWidgetItem);
-        }
-        g->setFixedSize(238, 6 * h + 4);
-        g->hide();
-        StringGrid[q] = g;
-    }
+    for (std::size_t q = 0; q < 4; ++q)
+        StringGrid[q] = new TStatGrille(GrapheMult.voies[q].stat, panel1);
     return panel1;
 }
 
@@ -520,11 +459,6 @@ QWidget* TMultimetreForm::creeBas() {
     connect(EditMini, &QLineEdit::editingFinished, this, &TMultimetreForm::focusBidon);
     connect(EditMaxi, &QLineEdit::editingFinished, this, &TMultimetreForm::focusBidon);
     return bas;
-}
-
-void TMultimetreForm::OscilloPaint(QPainter& painter) {
-    GrapheMult.DrawG(painter, Oscillo->rect(), activeAction1->isChecked());
-    placeEtiquettes();
 }
 
 void TMultimetreForm::placeEtiquettes() {

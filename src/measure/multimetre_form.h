@@ -22,7 +22,9 @@ class QLineEdit;
 class QProgressBar;
 class QRadioButton;
 class QSplitter;
-class QTableWidget;
+class TStatDessin;
+class TStatGrille;
+class TVueGrapheMult;
 class QToolButton;
 class QPlainTextEdit;
 class TFloatEdit;
@@ -131,14 +133,14 @@ class TMultimetreForm : public QMainWindow, public UnsavedWork {
     std::array<QToolButton*, 4> StatBtn;
     std::array<QToolButton*, 4> GrapheBtn;
     std::array<QToolButton*, 4> RazBtn;
-    std::array<ZoneTrace*, 4> PaintBoxStat;
-    std::array<QTableWidget*, 4> StringGrid;
+    std::array<TStatDessin*, 4> PaintBoxStat;
+    std::array<TStatGrille*, 4> StringGrid;
     QCheckBox* PhaseCB;
     QProgressBar* ProgressBar;
 
     // Centre.
     ZoneTrace* OscilloBis;
-    ZoneTrace* Oscillo;
+    TVueGrapheMult* Oscillo;
     QSplitter* Splitter;
     QLabel* LabelErreur;
     QLabel* LabelErreurLecture;
@@ -173,7 +175,6 @@ class TMultimetreForm : public QMainWindow, public UnsavedWork {
     QWidget* creeBas();
     void FormActivate();
     void FormDeactivate();
-    void OscilloPaint(QPainter& painter);
     void placeEtiquettes();
     void placeGrilles();
     void montreAffichage(const AffichageMesure& a);
@@ -191,7 +192,6 @@ class TMultimetreForm : public QMainWindow, public UnsavedWork {
     OscilloAgilent oscillo_;
     ReglagesOscillo reglages_;
     TgrapheOsc GrapheOsc;
-    std::array<std::unique_ptr<TcalculStatistique::Affichage>, 8> affichagesStat_;
     int occupations_ = 0;  // nested busy sections (a cycle, a command, the read-back)
     bool fermeture_ = false;
 };

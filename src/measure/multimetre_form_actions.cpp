@@ -20,6 +20,8 @@
 #include "export/csv_file.h"
 #include "export/export_file.h"
 #include "measure/multimetre_form.h"
+#include "measure/stat_vues.h"
+#include "measure/vue_graphe_mult.h"
 #include "platform/clock.h"
 #include "platform/decimal.h"
 #include "platform/dialogs.h"
@@ -131,6 +133,9 @@ void TMultimetreForm::montreEtatActiver() {
                                : QStringLiteral("Activer la mise à jour en continu");
     activeAction1->setToolTip(aide);
     activeAction1->setStatusTip(aide);
+    // The current readings are marked on the graph while they follow the signal.
+    Oscillo->avecCurseur = coche;
+    Oscillo->update();
 }
 
 void TMultimetreForm::montreAffichage(const AffichageMesure& a) {
@@ -420,8 +425,7 @@ void TMultimetreForm::Stat2BtnClick(int n) {
     StringGrid[q]->setVisible(montre);
     StringGrid[q]->raise();
     placeGrilles();
-    StringGrid[q]->setStyleSheet(
-        QStringLiteral("QTableWidget { background: %1; }").arg(v.color.name()));
+    v.stat.couleurFond = v.color;
     v.stat.setNomUnite(v.nomUnite);
     v.stat.AfficheStat();
     focusBidon();

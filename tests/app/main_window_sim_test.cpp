@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
@@ -7,6 +8,7 @@
 
 #include "app/appareils_pilotes.h"
 #include "app/main_window.h"
+#include "bode/keysight_bode_form.h"
 #include "drivers/agilent.h"
 #include "drivers/gbf.h"
 #include "link/liaison.h"
@@ -140,6 +142,36 @@ TEST_F(MainWindowOnBench, GeneratorIsNeverOpenedOnTheOscilloscopesOwnResource) {
     main->actualiseAppareils();
     EXPECT_EQ(main->Oscillocb->currentIndex(), 1);
     EXPECT_EQ(main->GBFcb->currentIndex(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// On a scope with the built-in analysis, "Bode auto" opens the analysis window, which reads
+// the circuit from the scope and gives the main window back its modes when it closes.
+TEST_F(MainWindowOnBench, BodeAutoOnAGModelOpensTheBuiltInAnalysisWindow) {
+    build(QStringLiteral("dsox1102g,rc-lowpass"));
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE([&] {
+        for (int i = 0; i < 5000 && !agilent->getOpen(); ++i) platform::pauseResponsive(1000);
+        return agilent->getOpen();
+    }());
+    ASSERT_TRUE(agilent->BodeIntegre);
+    ASSERT_TRUE(main->BodeBtn->isEnabled());
+    main->BodeBtn->click();
+    auto* bode = qobject_cast<TKeysightBodeForm*>(main->fenetre(FenetreMode::bodeIntegre));
+    ASSERT_NE(bode, nullptr);
+    EXPECT_TRUE(bode->isVisible());
+    EXPECT_EQ(main->fenetre(FenetreMode::bodeGBF), nullptr);
+    bode->EnregistreAction->trigger();
+    EXPECT_GT(bode->GrapheMult.NbrePoints(), 3);
+    bode->acqASauver = false;
+    bode->close();
+    for (int i = 0; i < 1000 && main->AcquisitionEnCours() != mNone; ++i)
+        platform::pauseResponsive(1000);
+    EXPECT_EQ(main->AcquisitionEnCours(), mNone);
 }
 
 }  // namespace

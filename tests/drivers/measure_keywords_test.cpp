@@ -36,7 +36,7 @@ TEST(MeasureKeywords, EveryTableKeywordIsAcceptedByEveryFamily) {
     for (const TvoieAgilent& g : listeGrandeurs) mots << g.Command;
     // The phase quantity of the multimeter is read with the driver's phase, not by keyword.
     for (std::size_t i : {0u, 1u, 2u}) mots << voiesMultDefaut[i].Command;
-    for (const char* model : {"dsox2002a", "dsox1102g", "dso1002a", "ds1054z"}) {
+    for (const char* model : {"dsox2002a", "dsox1102g", "dso1002a", "ds1054z", "dso3062a"}) {
         SimBench sim(QString::fromLatin1(model) + ",33220a,rc-lowpass");
         sim.connectScope(0);
         sim.connectGenerator(1);

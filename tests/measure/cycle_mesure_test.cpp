@@ -112,12 +112,11 @@ TEST_F(CycleMesureSim, FailedReadingsAreNaNWithTheirCause) {
          },
          {E::frequence, E::deuxPeriodes, E::aucun, E::deuxPeriodes},
          {true, true, false, true}},
-        // A keyword the instrument refuses gets no answer at all: a failed reading, not 0. (The
-        // DS1000Z names the mean VAVG; VAV is the other families' short form.)
+        // A keyword the instrument refuses gets no answer at all: a failed reading, not 0.
         {"a refused measurement",
          "ds1054z",
          [](SimBench&, DemandeCycle& d) {
-             d.grandeurs[2] = {"VAV", 2, "V"};
+             d.grandeurs[2] = {"VRATIO", 2, "V"};
          },
          {E::aucun, E::aucun, E::saturee, E::aucun},
          {true, true, true, true}},

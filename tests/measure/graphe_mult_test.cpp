@@ -228,6 +228,34 @@ TEST_F(Graphe, SortUnwrapsThePhaseAcrossHalfATurn) {
     }
 }
 
+// The drawing of a phase that crosses -180 degrees: the raw reading jumps to the top of the
+// scale; once sorted, it continues below -180.
+TEST_F(Graphe, UnwrappedPhaseIsDrawnWhereItContinues) {
+    g.voies[1].active = false;
+    g.voies[3].active = true;
+    g.voies[3].nomUnite = QStringLiteral("°");
+    g.voies[3].mini = -270;
+    g.voies[3].maxi = 270;  // 540 degrees over 300 pixels
+    g.voies[0].valeurCourante = 1000;
+    g.voies[3].valeurCourante = -170;
+    ASSERT_TRUE(g.EnregistrePointCourant());
+    g.voies[0].valeurCourante = 2000;
+    g.voies[3].valeurCourante = 175;
+    ASSERT_TRUE(g.EnregistrePointCourant());
+    const int x = static_cast<int>(std::lround(640 * std::log10(2000.0 / 100) / 2));
+    const auto y = [](double phi) {
+        return static_cast<int>(std::lround(300 - (phi + 270) * 300 / 540));
+    };
+    QImage img = dessine(g);
+    EXPECT_EQ(img.pixel(x, y(175)), kFuchsia);
+    EXPECT_NE(img.pixel(x, y(-185)), kFuchsia);
+    g.tri();
+    img = dessine(g);
+    EXPECT_EQ(img.pixel(x, y(-185)), kFuchsia);
+    EXPECT_NE(img.pixel(x, y(175)), kFuchsia);
+    EXPECT_EQ(img.pixel(320, y(-170)), kFuchsia);
+}
+
 TEST_F(Graphe, InactiveQuantitiesAreNeitherRecordedNorDrawn) {
     g.voies[3].valeurCourante = 45;
     point(1000, 5);

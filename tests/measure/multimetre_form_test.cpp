@@ -10,6 +10,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -22,7 +24,9 @@
 
 #include "app/mode_windows.h"
 #include "fixtures/sim_scope.h"
+#include "measure/fenetre_multimetre.h"
 #include "measure/multimetre_form.h"
+#include "measure/voies_dlg.h"
 #include "platform/clock.h"
 #include "platform/decimal.h"
 #include "quantities/float_edit.h"
@@ -392,6 +396,43 @@ TEST_F(FenetreMultimetre, ClosingWithUnsavedPointsAsksWithCancel) {
         EXPECT_TRUE(QFile::exists(dossier.filePath("mesures.CSV")));
         EXPECT_FALSE(form->Mult.AcqASauver);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A click on channel 2's value opens the channel dialog; the kind chosen there is what the next
+// cycle measures.
+TEST_F(FenetreMultimetre, TheChannelDialogChangesWhatTheNextCycleMeasures) {
+    ouvre("dsox2002a");
+    regle(1000);
+    std::unique_ptr<TMultimetreForm> programme(creeFenetreMultimetre(banc->agilent));
+    programme->envoiTracella = form->envoiTracella;
+    programme->show();
+    QString titre;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TVoiesDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        titre = d->windowTitle();
+        const auto trouves =
+            d->ListeCommande->findItems(QStringLiteral("tension crête à crête"), Qt::MatchExactly);
+        ASSERT_EQ(trouves.size(), 1);
+        d->ListeCommande->setCurrentItem(trouves.first());
+        d->ListeCommande->itemClicked(trouves.first());
+        d->EditNom->setText(QStringLiteral("Vpp"));
+        d->ActiveBtn->click();
+    });
+    QTest::mouseClick(programme->LabelVoie[2], Qt::LeftButton);
+    EXPECT_EQ(titre, QStringLiteral("Configuration de la voie2"));
+    EXPECT_EQ(programme->GroupBox[2]->title(), QStringLiteral("CH2 tension crête à crête +5 V"));
+    banc->takeScopeCommands();
+    programme->EnregistreAction1->trigger();
+    EXPECT_TRUE(banc->takeScopeCommands().contains(":MEAS:VPP? CHAN2"));
+    const double vs = programme->GrapheMult.voies[2].valeur[0];
+    const double crete = 2 * std::abs(banc->physics()->channel(2).phasor);
+    EXPECT_NEAR(vs, crete, 0.03 * crete);
+    EXPECT_EQ(programme->Mult.colonnes()[2].nom, "Vpp");
 }
 
 }  // namespace
