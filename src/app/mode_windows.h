@@ -33,7 +33,8 @@ struct FabriqueFenetre {
 using ModeWindowFactories = std::map<FenetreMode, FabriqueFenetre>;
 
 class TAgilent;
+class TGBF;
 
 // The factories of the mode windows built into the program, over the oscilloscope driver of
-// the run.
-ModeWindowFactories fabriquesFenetresMode(TAgilent& agilent);
+// the run and, for the windows that drive one, the external generator's.
+ModeWindowFactories fabriquesFenetresMode(TAgilent& agilent, TGBF* gbf = nullptr);

@@ -48,7 +48,7 @@ int lanceOscilab(QApplication& application) {
             application.installEventFilter(&greek);
 
             AppareilsPilotes appareils(Agilent, GBF);
-            TAgilentFormMain main(appareils, fabriquesFenetresMode(Agilent));
+            TAgilentFormMain main(appareils, fabriquesFenetresMode(Agilent, &GBF));
             TFormDDE formDDE([&main] { main.setFocusMain(); });
             QObject::connect(&instance, &platform::SingleInstance::activationRequested, &main,
                              &TAgilentFormMain::activeDepuisAutreInstance);
