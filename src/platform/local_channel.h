@@ -14,9 +14,19 @@ class QLocalSocket;
 namespace platform {
 
 // The name of a channel: the value of the environment variable when it is set (tests give
-// every run channels of its own), otherwise base + "-" + the user's login name, so that two
-// users of one machine never meet.
+// every run channels of its own), otherwise base + "-" + the account's numeric id.
 QString channelName(const QString& base, const char* environmentVariable);
+
+// Where channels live: XDG_RUNTIME_DIR when it is a folder only this account can enter,
+// otherwise "oscilab-<uid>" in the temporary folder, made with mode 0700 (or the next free
+// "oscilab-<uid>-<n>" when another account took that name). Empty when there is none.
+QString privateChannelFolder();
+
+// The socket path of a channel: an absolute name as it is, any other name inside the private
+// folder; empty when there is no private folder. Servers and clients of this file take
+// either; only programs of this account are answered or spoken to (the peer's credentials
+// are checked on every connection).
+QString channelPath(const QString& name);
 
 class LocalMessageServer : public QObject {
     Q_OBJECT
@@ -25,7 +35,8 @@ class LocalMessageServer : public QObject {
     ~LocalMessageServer() override;
 
     // Starts answering on the name. A name left behind by a program that ended without
-    // closing it is taken over; a name that another live server answers on is not.
+    // closing it is taken over; a name that another live server of this account answers on
+    // is not.
     bool listen(const QString& name);
     bool isListening() const;
     QString name() const;

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/local_channel.h"
 #include "platform/single_instance.h"
+#include "support/other_account.h"
 
 namespace {
 
@@ -84,7 +85,34 @@ TEST(SingleInstance, TwoStartsOfTheProgramTheSecondEndsAtOnce) {
     if (!first.waitForFinished(10000)) first.kill();
     first.waitForFinished();
     // A terminated program cannot remove its socket file.
-    QLocalServer::removeServer(channel);
+    QLocalServer::removeServer(platform::channelPath(channel));
+}
+
+TEST(SingleInstance, AnotherAccountsListenerOnTheNameNeitherStopsTheProgramNorHearsIt) {
+    if (const QString why = OtherAccount::reason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    OtherAccount other;
+    // The other account got there first, on the instance and the partner channels.
+    const QString instance = other.shared(QStringLiteral("Oscilab"));
+    ASSERT_TRUE(other.listen(instance));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OSCILAB_INSTANCE_CHANNEL"), instance);
+    env.insert(QStringLiteral("OSCILAB_SETTINGS_DIR"), other.shared(QStringLiteral("settings")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(OSCILAB_EXECUTABLE), {});
+    ASSERT_TRUE(program.waitForStarted());
+    // The program takes the name over and answers there itself: it runs as the first start.
+    EXPECT_TRUE(waitFor([&] { return platform::serverAnswers(instance); }));
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_EQ(other.received(), QByteArray());
+
+    program.terminate();
+    if (!program.waitForFinished(10000)) program.kill();
+    program.waitForFinished();
+    QLocalServer::removeServer(instance);
 }
 
 }  // namespace

@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/local_channel.h"
 #include "platform/settings_store.h"
+#include "support/other_account.h"
 
 namespace {
 
@@ -43,7 +51,7 @@ TEST(LocalChannel, MessagesArriveWholeWhateverTheirCutting) {
 
     // Two messages in one write, then one in two pieces, over a raw socket.
     QLocalSocket raw;
-    raw.connectToServer(name);
+    raw.connectToServer(platform::channelPath(name));
     ASSERT_TRUE(raw.waitForConnected(1000));
     raw.write(QByteArray("CLIP|LOAD\0CLIP|ADD\0FILE|LO", 26));
     raw.flush();
@@ -72,10 +80,16 @@ TEST(LocalChannel, NameLeftBehindIsTakenOverButNotALiveOne) {
 
     // A socket file with nobody behind it, as a program that was killed leaves it.
     const QString stale = uniqueName();
-    const QString path = QDir(QDir::tempPath()).filePath(stale);
+    const QByteArray path = QFile::encodeName(platform::channelPath(stale));
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.size(), static_cast<qsizetype>(sizeof address.sun_path));
+        std::memcpy(address.sun_path, path.constData(), path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+        ASSERT_TRUE(QFileInfo::exists(QFile::decodeName(path)));
     }
     EXPECT_FALSE(platform::serverAnswers(stale));
     platform::LocalMessageServer taker;
@@ -92,8 +106,131 @@ TEST(LocalChannel, EnvironmentOverridesTheName) {
     EXPECT_EQ(platform::channelName(QStringLiteral("Base"), "OSCILAB_TEST_CHANNEL"),
               QStringLiteral("mine"));
     qunsetenv("OSCILAB_TEST_CHANNEL");
-    EXPECT_TRUE(platform::channelName(QStringLiteral("Base"), "OSCILAB_TEST_CHANNEL")
-                    .startsWith(QStringLiteral("Base-")));
+    // The account's number, whatever the login name says (or when it is unset).
+    const QString expected = QStringLiteral("Base-%1").arg(::getuid());
+    EXPECT_EQ(platform::channelName(QStringLiteral("Base"), "OSCILAB_TEST_CHANNEL"), expected);
+    const QByteArray user = qgetenv("USER");
+    qunsetenv("USER");
+    EXPECT_EQ(platform::channelName(QStringLiteral("Base"), "OSCILAB_TEST_CHANNEL"), expected);
+    if (!user.isEmpty()) qputenv("USER", user);
+}
+
+// Sets an environment variable (or unsets it, for a null value) for the life of the object.
+class Env {
+  public:
+    Env(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)) {
+        had_ = qEnvironmentVariableIsSet(name);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~Env() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    Env(const Env&) = delete;
+    Env& operator=(const Env&) = delete;
+
+  private:
+    const char* name_;
+    QByteArray old_;
+    bool had_ = false;
+};
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
+TEST(LocalChannel, ChannelsLiveInAFolderOnlyThisAccountEnters) {
+    QTemporaryDir runtime;  // made with mode 0700
+    const QString name = uniqueName();
+    {
+        Env xdg("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        EXPECT_EQ(platform::privateChannelFolder(), runtime.path());
+        EXPECT_EQ(platform::channelPath(name), runtime.filePath(name));
+        EXPECT_EQ(platform::channelPath(QStringLiteral("/abs/x")), QStringLiteral("/abs/x"));
+        platform::LocalMessageServer server;
+        ASSERT_TRUE(server.listen(name));
+        EXPECT_TRUE(QFileInfo::exists(runtime.filePath(name)));
+        EXPECT_TRUE(platform::serverAnswers(name));
+    }
+
+    // A runtime folder others may enter is not used; nor is a folder of the temporary folder
+    // that someone else made first under this account's name.
+    QTemporaryDir temp;
+    ::chmod(QFile::encodeName(temp.path()).constData(), 0755);
+    const QString squatted = temp.filePath(QStringLiteral("oscilab-%1").arg(::getuid()));
+    ASSERT_TRUE(QDir().mkdir(squatted));
+    ::chmod(QFile::encodeName(squatted).constData(), 0777);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(squatted).constData(), 65534, 65534), 0);
+    }
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0755);
+    Env xdg("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    Env tmp("TMPDIR", QFile::encodeName(temp.path()));
+    const QString folder = platform::privateChannelFolder();
+    EXPECT_EQ(folder, squatted + QStringLiteral("-1"));
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(platform::privateChannelFolder(), folder);  // every start finds the same one
+    Env noXdg("XDG_RUNTIME_DIR", QByteArray());
+    EXPECT_EQ(platform::privateChannelFolder(), folder);
+
+    platform::LocalMessageServer server;
+    ASSERT_TRUE(server.listen(name));
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(name)));
+    EXPECT_FALSE(QFileInfo::exists(QDir(squatted).filePath(name)));
+}
+
+TEST(LocalChannel, AnotherAccountsListenerIsNeverSpokenTo) {
+    if (const QString why = OtherAccount::reason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    OtherAccount other;
+    const QString path = other.shared(QStringLiteral("Tracella-ServeurDDE"));
+    ASSERT_TRUE(other.listen(path));
+    ASSERT_EQ(other.ownerOf(path), static_cast<uid_t>(OtherAccount::kUid));
+
+    EXPECT_FALSE(platform::serverAnswers(path));
+    platform::LocalMessageClient client;
+    EXPECT_FALSE(client.open(path));
+    EXPECT_FALSE(client.send("CLIP|LOAD"));
+    platform::pauseResponsive(100);
+    EXPECT_EQ(other.received(), QByteArray());
+
+    // Its socket is no live server of this account: a server of ours takes the name over.
+    platform::LocalMessageServer server;
+    EXPECT_TRUE(server.listen(path));
+    EXPECT_TRUE(platform::serverAnswers(path));
+}
+
+TEST(LocalChannel, AnotherAccountsClientIsNotHeard) {
+    if (const QString why = OtherAccount::reason(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    OtherAccount other;
+    const QString path = other.shared(QStringLiteral("Oscilab"));
+    platform::LocalMessageServer server;
+    ASSERT_TRUE(server.listen(path));
+    // Even through a socket file open to everyone.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    int opened = 0;
+    QList<QByteArray> received;
+    QObject::connect(&server, &platform::LocalMessageServer::opened, [&] { ++opened; });
+    QObject::connect(&server, &platform::LocalMessageServer::messageReceived,
+                     [&](const QByteArray& m) { received << m; });
+    EXPECT_TRUE(other.send(path, "ACTIVATE"));
+    platform::pauseResponsive(200);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(received.isEmpty());
+
+    // This account's own client is heard.
+    platform::LocalMessageClient client;
+    ASSERT_TRUE(client.open(path));
+    ASSERT_TRUE(client.send("ACTIVATE"));
+    EXPECT_TRUE(waitFor([&] { return received.size() == 1; }));
+    EXPECT_EQ(opened, 1);
 }
 
 TEST(SettingsStore, KeysAreFilesUnderTheRootAndBadValuesGiveDefaults) {
