@@ -1,11 +1,11 @@
 // A whole 50-point Bode sweep (RLC band-pass, Q about 3, DSO-X 2002A and its built-in generator,
-// from 500 Hz with the adaptive ratio) on the simulated bench, with every wait shortened to
+// from 100 Hz with the adaptive ratio) on the simulated bench, with every wait shortened to
 // nothing (time scale 1e-9: the clock takes any positive scale, and every pause then rounds to
 // 0 ms), so that only the program's own work and the simulated instruments' answers are timed.
 // Beside it, the time the same sweep spends in the sweep's own waits (1 s of settling per step
 // and the set-up's pauses) at time scale 1, from the number of steps it took. Reported, not
 // checked: min / median / max over the runs, and the ratio of the work to those waits.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kPoints = 50;
 constexpr int kRuns = 7;
-constexpr double kMini = 500;
+constexpr double kMini = 100;
 
 struct Run {
     double ms = 0;
@@ -69,7 +69,7 @@ Run sweep() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     simlink::ScopedSimulatedBackend simulated;
     platform::setTimeScale(1e-9);
     std::vector<Run> runs;

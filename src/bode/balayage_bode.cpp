@@ -70,7 +70,7 @@ void TBalayageBode::reglageInitial() {
 }
 
 bool TBalayageBode::balayageTermine() const {
-    return !points_.empty() && points_.back().frequence >= reglages_.frequenceMaxi;
+    return !points_.empty() && (termine_ || points_.back().frequence >= reglages_.frequenceMaxi);
 }
 
 bool TBalayageBode::demarre() {
@@ -108,6 +108,7 @@ void TBalayageBode::defait() {
     arrete();
     acqEnCours_ = false;
     if (points_.empty()) return;
+    termine_ = false;
     points_.pop_back();
     frequenceCourante_ = points_.empty() ? reglages_.frequenceMini : points_.back().frequence;
 }
@@ -115,6 +116,7 @@ void TBalayageBode::defait() {
 void TBalayageBode::efface() {
     arrete();
     acqEnCours_ = false;
+    termine_ = false;
     points_.clear();
 }
 
@@ -287,6 +289,7 @@ IssuePas TBalayageBode::pas() {
     frequenceCourante_ =
         reglages_.pasManuel ? frequenceCourante_ + reglages_.pas : frequenceCourante_ * multFreq_;
     if (frequenceCourante_ <= 1.05 * reglages_.frequenceMaxi) return IssuePas::suite;
+    termine_ = true;
     return finit(IssuePas::termine);
 }
 

@@ -68,7 +68,8 @@ class TBalayageBode {
     // a new one.
     void reglageInitial();
 
-    // The last sweep reached its maximum frequency (so a new start would begin again).
+    // The last sweep went past its maximum frequency, or its last point is at the maximum:
+    // resuming would measure nothing, a new start begins again from the minimum.
     bool balayageTermine() const;
     // Starts (no point recorded: set-up first) or resumes a sweep at the next frequency.
     // False when there is nothing left to measure (the next frequency is past the maximum).
@@ -133,6 +134,7 @@ class TBalayageBode {
     double calibre2_ = 1;
     bool acqEnCours_ = false;
     bool arret_ = false;
+    bool termine_ = false;  // the sweep ended past its maximum, with these points
     int reglagesFaits_ = 0;
     int mesures_ = 0;
     QString message_;

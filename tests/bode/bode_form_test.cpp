@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "bode/bode_form.h"
+#include "export/csv_options.h"
 #include "fixtures/banc_bode.h"
 #include "quantities/float_edit.h"
 #include "quantities/number_format.h"
@@ -108,9 +109,18 @@ TEST_F(FenetreBode, AcquisitionRunsAWholeSweepAsTheEngineAloneWould) {
 TEST_F(FenetreBode, StopEndsTheSweepWithinOneStepAndAcquisitionResumes) {
     ouvre(QStringLiteral("dsox2002a,33220a,rc-lowpass"), 100, 10000);
     std::size_t aLArret = 0;
+    bool verrouille = true;
     QTimer t;
     QObject::connect(&t, &QTimer::timeout, [&] {
         if (aLArret == 0 && form->balayage().points().size() >= 3) {
+            // Between the waits of a running sweep the window answers, with what would
+            // disturb the sweep locked.
+            for (QWidget* w :
+                 {static_cast<QWidget*>(form->VeffEdit), static_cast<QWidget*>(form->FrequenceTB),
+                  static_cast<QWidget*>(form->EditMini)})
+                verrouille = verrouille && !w->isEnabled();
+            verrouille = verrouille && !form->EnregistreAction->isEnabled() &&
+                         !form->ResetAction->isEnabled();
             aLArret = form->balayage().points().size();
             form->StopAction->trigger();
         }
@@ -120,6 +130,7 @@ TEST_F(FenetreBode, StopEndsTheSweepWithinOneStepAndAcquisitionResumes) {
     attendRepos();
     t.stop();
     ASSERT_GE(aLArret, 3u);
+    EXPECT_TRUE(verrouille);
     EXPECT_LE(form->balayage().points().size(), aLArret + 1);
     EXPECT_FALSE(form->acqEnCours());
     EXPECT_TRUE(form->EnregistreAction->isEnabled());
@@ -179,6 +190,9 @@ TEST_F(FenetreBode, SavingOnCloseKeepsTheWindowWhenTheFileIsNotWritten) {
 }
 
 TEST_F(FenetreBode, ActivatingTheWindowDuringASweepLeavesItAlone) {
+    ChoixCSV choix;
+    choix.composee = 1;
+    AppliqueOptions(choix);
     ouvre(QStringLiteral("dsox2002a,33220a,rc-lowpass"), 100, 1000);
     QTimer t;
     int activations = 0;
@@ -199,6 +213,31 @@ TEST_F(FenetreBode, ActivatingTheWindowDuringASweepLeavesItAlone) {
     EXPECT_EQ(std::count(f.begin(), f.end(), 100.0), 1);
     EXPECT_TRUE(std::is_sorted(f.begin(), f.end()));
     EXPECT_GT(f.back(), 800);
+    // The user's choice for the multimeter's uncertainties is left as it was.
+    EXPECT_EQ(incertitudeComposee(), 1);
+    AppliqueOptions(ChoixCSV{});
+}
+
+TEST_F(FenetreBode, AcquisitionAfterACompleteSweepAsksBeforeStartingAgain) {
+    ouvre(QStringLiteral("dsox2002a,33220a,rc-highpass"), 1000, 10000);
+    form->EnregistreAction->trigger();
+    attendRepos();
+    const std::vector<PointBode> avant = form->balayage().points();
+    ASSERT_GT(avant.size(), 8u);
+    {
+        testing_support::DialogRecorder non(false);
+        form->EnregistreAction->trigger();
+        attendRepos();
+        EXPECT_EQ(non.texts(), QStringList{QStringLiteral("Suppression des données courantes")});
+        EXPECT_EQ(form->balayage().points().size(), avant.size());  // nothing more to measure
+    }
+    testing_support::DialogRecorder oui(true);
+    form->EnregistreAction->trigger();
+    attendRepos();
+    EXPECT_EQ(oui.texts().size(), 1);
+    ASSERT_EQ(form->balayage().points().size(), avant.size());
+    EXPECT_DOUBLE_EQ(form->balayage().points().front().frequence, 1000);
+    EXPECT_EQ(form->GrapheMult.NbrePoints(), int(avant.size()));
 }
 
 TEST_F(FenetreBode, AnUnmeasurablePointShowsTheLabelAndAcquisitionResumes) {
@@ -312,5 +351,52 @@ TEST_F(FenetreBode, NoSweepWithoutAGeneratorThatAnswers) {
     EXPECT_FALSE(form->FrequenceTB->isEnabled());
     EXPECT_TRUE(form->GBFLabel->text().startsWith(QStringLiteral("Aucun GBF ne répond")));
 }
+
+}  // namespace
+
+namespace {
+
+struct BancUtilisateur {
+    const char* banc;
+    double mini, maxi;
+};
+
+class SweepByTheUser : public FenetreBode, public ::testing::WithParamInterface<BancUtilisateur> {};
+
+// "Acquisition", wait, then read the graph: every point it holds agrees with the circuit
+// within the bounds the engine's sweeps are held to (0.6 dB, 2 degrees, where channel 2
+// carries at least 20 mV at the starting level).
+TEST_P(SweepByTheUser, GraphAgreesWithTheCircuit) {
+    const BancUtilisateur c = GetParam();
+    ouvre(QString::fromLatin1(c.banc), c.mini, c.maxi);
+    form->EnregistreAction->trigger();
+    attendRepos();
+    ASSERT_TRUE(form->LabelErreurLecture->isHidden()) << c.banc;
+    const TgrapheMult& g = form->GrapheMult;
+    ASSERT_GT(g.NbrePoints(), 25) << c.banc;
+    int verifies = 0;
+    for (int i = 0; i < g.NbrePoints(); ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const double f = g.voies[0].valeur[k];
+        const std::complex<double> h = banc->transfert(f);
+        const double v2 = form->balayage().points()[0].v1 * std::abs(h);
+        if (v2 < 0.02) continue;
+        ++verifies;
+        EXPECT_NEAR(20 * std::log10(g.voies[4].valeur[k] / std::abs(h)), 0, 0.6) << f << " Hz";
+        double dphi = g.voies[3].valeur[k] - std::arg(h) * 180 / M_PI;
+        dphi -= 360 * std::round(dphi / 360);
+        EXPECT_NEAR(dphi, 0, 2) << f << " Hz";
+    }
+    EXPECT_GT(verifies, g.NbrePoints() / 2) << c.banc;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bancs, SweepByTheUser,
+    ::testing::Values(BancUtilisateur{"dsox2002a,33220a,rc-lowpass", 100, 100000},
+                      BancUtilisateur{"dsox2002a,33220a,rc-highpass", 100, 100000},
+                      BancUtilisateur{"dso1002a,33220a,rc-lowpass", 100, 100000},
+                      BancUtilisateur{"dso1002a,33220a,rc-highpass", 100, 100000},
+                      BancUtilisateur{"dsox2002a,rlc-bandpass,r=100", 500, 50000},
+                      BancUtilisateur{"ds1054z,33220a,rlc-bandpass,r=100", 500, 50000}));
 
 }  // namespace
