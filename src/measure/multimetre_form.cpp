@@ -105,6 +105,13 @@ TMultimetreForm::TMultimetreForm(TAgilent& agilent, QWidget* parent)
 TMultimetreForm::~TMultimetreForm() {
     qApp->removeEventFilter(this);
     if (Mult.agilent().ProgressBar == ProgressBar) Mult.agilent().ProgressBar = nullptr;
+    // The views unbind themselves from the graph and the statistics, which are members and
+    // die before the child widgets would.
+    for (std::size_t q = 0; q < 4; ++q) {
+        delete StringGrid[q];
+        delete PaintBoxStat[q];
+    }
+    delete Oscillo;
 }
 
 void TMultimetreForm::creeActions() {
@@ -354,8 +361,10 @@ QWidget* TMultimetreForm::creePanneauValeur() {
         connect(RazBtn[q], &QToolButton::clicked, this, [this, n] { RazStatBtnClick(n); });
         if (q == 1 || q == 2) {
             const QString aide = QStringLiteral("cliquer pour modifier la grandeur à mesurer");
-            g->setToolTip(aide);
-            LabelVoie[q]->setToolTip(aide);
+            for (QWidget* w : {static_cast<QWidget*>(g), static_cast<QWidget*>(LabelVoie[q])}) {
+                w->setToolTip(QStringLiteral("Cliquer ici"));
+                w->setStatusTip(aide);
+            }
             g->installEventFilter(this);
             LabelVoie[q]->installEventFilter(this);
         }

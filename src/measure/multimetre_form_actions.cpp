@@ -74,8 +74,6 @@ struct DescriptionColonne {
     }
 };
 
-const QString kAideVoie = QStringLiteral("cliquer pour modifier la grandeur à mesurer");
-
 }  // namespace
 
 bool TMultimetreForm::occupe() const {
@@ -145,7 +143,7 @@ void TMultimetreForm::montreAffichage(const AffichageMesure& a) {
         // reading.
         const bool cliquable = q == 1 || q == 2;
         LabelVoie[q]->setToolTip(!a.bulle[q].isEmpty() ? a.bulle[q]
-                                 : cliquable           ? kAideVoie
+                                 : cliquable           ? QStringLiteral("Cliquer ici")
                                                        : QString());
     }
     LabelErreur->setText(a.texteErreur);

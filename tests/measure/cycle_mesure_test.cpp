@@ -81,7 +81,8 @@ TEST_P(BalayageCycle, FollowsTheCircuitAcrossTheBand) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Familles, BalayageCycle, ::testing::Values("dsox2002a", "dso1002a"));
+INSTANTIATE_TEST_SUITE_P(Familles, BalayageCycle,
+                         ::testing::Values("dsox2002a", "dso1002a", "ds1054z", "dso3062a"));
 
 // Each way a reading fails, with what the cycle then reads and what it leaves unread.
 TEST_F(CycleMesureSim, FailedReadingsAreNaNWithTheirCause) {
