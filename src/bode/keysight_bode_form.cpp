@@ -451,6 +451,13 @@ void TKeysightBodeForm::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
+void TKeysightBodeForm::hideEvent(QHideEvent* e) {
+    // The program hides its mode windows as it ends: a wait must not hold it. (A minimized
+    // window gets a spontaneous hide: its run goes on.)
+    if (!e->spontaneous()) analyse_.arrete();
+    QWidget::hideEvent(e);
+}
+
 TKeysightBodeForm* creeFenetreKeysightBode(TAgilent& agilent, QWidget* parent) {
     // The options window is made on first use, which applies the stored CSV choices.
     optionsCSV();

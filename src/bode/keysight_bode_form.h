@@ -98,6 +98,7 @@ class TKeysightBodeForm : public QWidget, public UnsavedWork {
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
   private:
     void creeActions();

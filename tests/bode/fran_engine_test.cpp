@@ -5,8 +5,11 @@
 #include <array>
 #include <cmath>
 
+#include "bode/balayage_bode.h"
 #include "bode/fran_engine.h"
+#include "bode/generateur_bode.h"
 #include "fixtures/fran_banc.h"
+#include "measure/cycle_mesure.h"
 #include "platform/clock.h"
 #include "quantities/printers.h"
 
@@ -233,32 +236,68 @@ TEST(AnalyseIntegree, AxesEncloseTheData) {
 
 namespace {
 
-// The phase the analysis reads is channel 2 against channel 1, negative for a low-pass: the
-// same sign and value as the scope's own phase measurement, which the generator sweep and the
-// multimeter windows read, on the same circuit at the same frequencies.
-TEST(AnalyseIntegree, PhaseAgreesWithTheScopesPhaseMeasurement) {
+// The phase is channel 2 against channel 1, negative for a low-pass, in the three windows that
+// show it: the analysis read here, the generator sweep and the multimeter cycle give the same
+// value on the same circuit (the sweep's points against the analysis table interpolated in
+// log f, the multimeter at analysis frequencies).
+TEST(AnalyseIntegree, PhaseAgreesWithTheGeneratorSweepAndTheMultimeter) {
     BancFRAN banc("dsox1102g,rc-lowpass");
     TAnalyseIntegree analyse(banc.agilent);
     ReglagesAnalyse r;
     r.frequenceMini = "100 Hz";
     r.frequenceMaxi = "100 kHz";
-    r.points = 31;
+    r.points = 200;
     ASSERT_TRUE(analyse.demarre(r));
     ASSERT_EQ(analyse.attendFin(), EtatAnalyse::terminee);
     const LectureAnalyse l = analyse.lit();
-    ASSERT_EQ(l.points.size(), 31u);
+    ASSERT_EQ(l.points.size(), 200u);
+    const auto phaseAnalyse = [&](double f) {
+        for (std::size_t i = 1; i < l.points.size(); ++i) {
+            const PointAnalyse &a = l.points[i - 1], &b = l.points[i];
+            if (f > b.frequence) continue;
+            const double t = std::log(f / a.frequence) / std::log(b.frequence / a.frequence);
+            return a.phase + t * (b.phase - a.phase);
+        }
+        return std::nan("");
+    };
+
     TAgilent& a = banc.agilent;
-    for (std::size_t i : {10u, 14u, 18u}) {
+    GenerateurInterne generateur(a);
+    TBalayageBode balayage(a, generateur);
+    ReglagesBode reglages;
+    reglages.frequenceMini = 200;
+    reglages.frequenceMaxi = 20000;
+    balayage.setReglages(reglages);
+    ASSERT_TRUE(balayage.demarre());
+    IssuePas issue = IssuePas::suite;
+    for (int n = 0; n < 2000 && issue == IssuePas::suite; ++n) issue = balayage.pas();
+    EXPECT_EQ(issue, IssuePas::termine) << balayage.message().toStdString();
+    ASSERT_GT(balayage.points().size(), 10u);
+    double pire = 0;
+    for (const PointBode& p : balayage.points()) {
+        EXPECT_LT(p.phase, 0) << p.frequence;
+        EXPECT_NEAR(p.phase, phaseAnalyse(p.frequence), 2) << p.frequence;
+        pire = std::max(pire, std::abs(p.phase - phaseAnalyse(p.frequence)));
+    }
+    std::printf("sweep against analysis: worst phase difference %.3f deg over %zu points\n", pire,
+                balayage.points().size());
+
+    for (std::size_t i : {60u, 90u, 120u}) {
         const PointAnalyse& p = l.points[i];
+        EXPECT_LT(p.phase, 0) << p.frequence;
         a.setFrequence(p.frequence);
         a.setVeff(0.5);
         a.sinus(true);
         a.setTimeScale(p.frequence);
         a.setChanScaleEff(0.5, 1);
         a.setChanScaleEff(0.5 * std::pow(10, p.gain / 20), 2);
-        const double mesure = a.phase();
-        EXPECT_LT(p.phase, 0) << p.frequence;
-        EXPECT_NEAR(mesure, p.phase, 2) << p.frequence;
+        TCycleMesure cycle(a);
+        DemandeCycle d;
+        d.grandeurs = {GrandeurDemandee{"FREQ", 1, "Hz"}, GrandeurDemandee{"VRMS", 1, "V"},
+                       GrandeurDemandee{"VRMS", 2, "V"}};
+        const LectureCycle lecture = cycle.lit(d);
+        ASSERT_TRUE(lecture.fait);
+        EXPECT_NEAR(lecture.valeur[3], p.phase, 2) << p.frequence;
     }
 }
 

@@ -188,6 +188,16 @@ TEST_F(FenetreKeysight, ReadBeforeTheEndShowsThePointsMeasuredSoFar) {
     EXPECT_TRUE(dialogues.texts().isEmpty());
 }
 
+// The program hides its windows as it ends: a run being waited for must not hold it.
+TEST_F(FenetreKeysight, HidingTheWindowEndsTheWait) {
+    ouvre("dsox1102g,rc-lowpass");
+    banc->figeHorloge();  // the scope's sweep never ends
+    QTimer::singleShot(0, [&] { form->hide(); });
+    form->EnregistreAction->trigger();
+    EXPECT_EQ(form->analyse().etat(), EtatAnalyse::arretee);
+    EXPECT_FALSE(form->acqEnCours);
+}
+
 // Refused settings are said, with the command and the scope's error.
 TEST_F(FenetreKeysight, RefusedSettingIsShown) {
     testing_support::DialogRecorder dialogues;
