@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -398,5 +399,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BancUtilisateur{"dso1002a,33220a,rc-highpass", 100, 100000},
                       BancUtilisateur{"dsox2002a,rlc-bandpass,r=100", 500, 50000},
                       BancUtilisateur{"ds1054z,33220a,rlc-bandpass,r=100", 500, 50000}));
+
+}  // namespace
+
+namespace {
+
+// The track bar measures once at its frequency (halfway on the logarithmic axis here) and
+// records nothing; the generator goes there.
+TEST_F(FenetreBode, TrackBarMeasuresOnceWithoutRecording) {
+    ouvre(QStringLiteral("dsox2002a,33220a,rc-lowpass"), 100, 10000);
+    form->FrequenceTB->setValue(50);
+    QMouseEvent relache(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form->FrequenceTB, &relache);
+    for (int i = 0; i < 200000 && form->balayage().nombreMesures() == 0; ++i)
+        QCoreApplication::processEvents();
+    attendRepos();
+    EXPECT_EQ(form->balayage().nombreMesures(), 1);
+    EXPECT_TRUE(form->balayage().points().empty());
+    EXPECT_NEAR(form->balayage().derniere().frequence, 1000, 1e-6);
+    EXPECT_NEAR(banc->gbf.frequence(), 1000, 1e-6);
+    EXPECT_EQ(form->LabelFreq->text(), QStringLiteral(" f=1 kHz"));
+    EXPECT_FALSE(form->acqASauver);
+}
 
 }  // namespace
