@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "drivers/data_agilent.h"
@@ -160,4 +161,11 @@ class TAgilent : public TLiaisonOsc {
     bool litVoieASCII(indiceVoieOsc voie, TLectureWav lectureWav);
     int litVoieRigol(indiceVoieOsc voie, int points);
     QByteArray readAnswerBytes(qsizetype limit);
+    // Reads each active channel with lit (which gives the count it stored), fills the first
+    // blancs codes of an inactive one with 255, and sets the record to the smaller count of the
+    // active channels.
+    void litVoiesActives(const std::function<int(indiceVoieOsc)>& lit, std::size_t blancs);
+    // Decodes a block answer (bytes or 16-bit words) into the codes of channel voie and notes
+    // a record cut to the code array; returns the count stored.
+    int decodeBloc(indiceVoieOsc voie, const QByteArray& bytes, bool mots);
 };

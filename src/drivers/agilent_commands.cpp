@@ -6,9 +6,9 @@
 #include "drivers/agilent.h"
 #include "drivers/answer_text.h"
 #include "drivers/mots_cles_mesure.h"
+#include "drivers/operation_complete.h"
 #include "drivers/record_analysis.h"
 #include "link/visa_session.h"
-#include "platform/clock.h"
 #include "quantities/ladder.h"
 #include "quantities/number_format.h"
 
@@ -145,24 +145,10 @@ void TAgilent::waitOPC() {
     // A re-labelled session exchanges nothing and a closed one cannot answer: waiting for a
     // "1" that can never come would hold the window until the user stops it.
     if (!getOpen() || usb == oRigol) return;
-    QByteArray answer = "0";
-    bool stopped = false;
-    for (;;) {
-        platform::pauseResponsive(100);
-        // An instrument that no longer takes commands (unplugged) will not complete either.
-        if (!send("*OPC?")) return;
-        platform::pauseResponsive(100);
-        readString(answer);
-        platform::processEvents();
-        if (stop) {
-            stopped = true;
-            break;
-        }
-        if (answer == "1") break;
-    }
+    const FinAttenteOPC fin = attendOperationComplete(*this, 0, [this] { return stop; });
     // An InfiniiVision still busy with the abandoned operation would answer the next query
     // late: clear its queues.
-    if (stopped && infiniVision && io) io->clear();
+    if (fin == FinAttenteOPC::arretee && infiniVision && io) io->clear();
 }
 
 void TAgilent::unLock() {
