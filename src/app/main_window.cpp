@@ -395,9 +395,14 @@ void TAgilentFormMain::setFocusMain() {
 }
 
 void TAgilentFormMain::activeDepuisAutreInstance() {
+    // The current mode's window comes forward and the mode stays: setFocusMain activates that
+    // window, or this one when no mode is on. Activating this window on the way would re-list
+    // the instruments and end the mode before its window came forward.
+    const bool enMode = acquisitionEnCours_ != mNone;
+    setAttribute(Qt::WA_ShowWithoutActivating, enMode);
     if (isMinimized()) showNormal();
     show();
     raise();
-    activateWindow();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
     setFocusMain();
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "drivers/data_agilent.h"
@@ -24,7 +25,7 @@ class QProgressBar;
 //   DSO3000 (oLibUSB)  vendor control transfers, hexadecimal text records, phase computed
 //   DSO1000 (oVisaCom) byte blocks with an ASCII fallback, ":MEAS:PPHA?"
 //   InfiniiVision      word blocks, no front-panel keys, ":MEAS:PHAS? CHAN1,CHAN2"
-//   Rigol DS1000Z      byte blocks per channel, ":MEAS:ITEM? ...", ":KEY:FORCE"
+//   Rigol DS1000Z      byte blocks per channel, ":MEAS:ITEM? ...", no front-panel keys
 //   oRigol             a re-labelled session that exchanges nothing; handled like the DSO3000
 class TAgilent : public TLiaisonOsc {
   public:
@@ -37,9 +38,11 @@ class TAgilent : public TLiaisonOsc {
 
     // ---- Commands: each sends one line, then waits for the operation to complete.
     void RootCommand(const QByteArray& command);  // ":" + command
-    void KeyCommand(const QByteArray& command);   // ":KEY:" + command (nothing on InfiniiVision)
+    // ":KEY:" + command; nothing on InfiniiVision and DS1000Z, which have no :KEY subsystem.
+    void KeyCommand(const QByteArray& command);
     void ChanCommand(const QByteArray& command, int ch);  // ":CHAN<ch>:" + command
-    void TrigCommand(const QByteArray& command);          // ":TRIG:EDGE:" or ":TRIG:" + command
+    // ":TRIG:EDGE:" or ":TRIG:" + command, the node the family's tree has for it.
+    void TrigCommand(const QByteArray& command);
     void FreqAnalysisCommand(const QByteArray& command);  // ":FRAN:" + command
 
     // ---- Queries.
@@ -158,4 +161,11 @@ class TAgilent : public TLiaisonOsc {
     bool litVoieASCII(indiceVoieOsc voie, TLectureWav lectureWav);
     int litVoieRigol(indiceVoieOsc voie, int points);
     QByteArray readAnswerBytes(qsizetype limit);
+    // Reads each active channel with lit (which gives the count it stored), fills the first
+    // blancs codes of an inactive one with 255, and sets the record to the smaller count of the
+    // active channels.
+    void litVoiesActives(const std::function<int(indiceVoieOsc)>& lit, std::size_t blancs);
+    // Decodes a block answer (bytes or 16-bit words) into the codes of channel voie and notes
+    // a record cut to the code array; returns the count stored.
+    int decodeBloc(indiceVoieOsc voie, const QByteArray& bytes, bool mots);
 };

@@ -249,19 +249,7 @@ void TAgilent::litValeursInfiniVision() {
     send(":WAV:FORM WORD");
     codage = kCodageMot;
     send(":WAV:BYT LSBF");
-    // The smaller count of the active channels: past it one channel would show stale codes.
-    int count = -1;
-    for (int voie = 1; voie <= 2; ++voie) {
-        if (voies[voie].active) {
-            const int n = litVoieMots(voie);
-            if (count < 0 || count > n) count = n;
-        } else {
-            std::fill(voies[voie].valeurInt.begin(), voies[voie].valeurInt.end(), 255);
-        }
-    }
-    NbrePoints = std::max(count, 0);
-    debut = 0;
-    fin = static_cast<indiceVecteurOsc>(NbrePoints - 1);
+    litVoiesActives([this](indiceVoieOsc voie) { return litVoieMots(voie); }, kSamplesPerChannel);
 }
 
 int TAgilent::litVoieMots(indiceVoieOsc voie) {
@@ -274,11 +262,7 @@ int TAgilent::litVoieMots(indiceVoieOsc voie) {
     const qsizetype words = std::clamp(c, 0, kSamplesPerChannel);
     const QByteArray bytes =
         readAnswerBytes(std::max<qsizetype>(2 * words, 2 * kSamplesPerChannel) + 16);
-    const int n = decodeWordBlock(bytes, voies[voie].valeurInt);
-    if (const std::optional<BlockHeader> h = parseBlockHeader(bytes);
-        h && h->announced / 2 > kSamplesPerChannel)
-        noteTruncated();
-    return n;
+    return decodeBloc(voie, bytes, true);
 }
 
 // ---- Rigol DS1000Z: one block of bytes per channel, read by window.
@@ -296,18 +280,7 @@ void TAgilent::litValeursRigolDSZ() {
     send(":WAV:MODE NORM");
     send(":WAV:FORM BYTE");
     codage = kCodageOctet;
-    int count = -1;
-    for (int voie = 1; voie <= 2; ++voie) {
-        if (voies[voie].active) {
-            const int n = litVoieRigol(voie, points);
-            if (count < 0 || count > n) count = n;
-        } else {
-            std::fill_n(voies[voie].valeurInt.begin(), points + 1, 255);
-        }
-    }
-    NbrePoints = std::max(count, 0);
-    debut = 0;
-    fin = static_cast<indiceVecteurOsc>(NbrePoints - 1);
+    litVoiesActives([this](indiceVoieOsc voie) { return litVoieRigol(voie, points); }, points + 1);
 }
 
 int TAgilent::litVoieRigol(indiceVoieOsc voie, int points) {
@@ -322,9 +295,32 @@ int TAgilent::litVoieRigol(indiceVoieOsc voie, int points) {
     send(":WAV:DATA?");
     platform::pauseResponsive(1000);
     const QByteArray bytes = readAnswerBytes(kSamplesPerChannel + 16);
-    const int n = decodeByteBlock(bytes, v.valeurInt);
+    return decodeBloc(voie, bytes, false);
+}
+
+void TAgilent::litVoiesActives(const std::function<int(indiceVoieOsc)>& lit, std::size_t blancs) {
+    // The smaller count of the active channels: past it one channel would show stale codes.
+    int count = -1;
+    for (int voie = 1; voie <= 2; ++voie) {
+        std::vector<std::int32_t>& codes = voies[voie].valeurInt;
+        if (voies[voie].active) {
+            const int n = lit(voie);
+            if (count < 0 || count > n) count = n;
+        } else {
+            std::fill_n(codes.begin(), std::min(blancs, codes.size()), 255);
+        }
+    }
+    NbrePoints = std::max(count, 0);
+    debut = 0;
+    fin = static_cast<indiceVecteurOsc>(NbrePoints - 1);
+}
+
+int TAgilent::decodeBloc(indiceVoieOsc voie, const QByteArray& bytes, bool mots) {
+    std::vector<std::int32_t>& codes = voies[voie].valeurInt;
+    const int n = mots ? decodeWordBlock(bytes, codes) : decodeByteBlock(bytes, codes);
+    const int octetsParCode = mots ? 2 : 1;
     if (const std::optional<BlockHeader> h = parseBlockHeader(bytes);
-        h && h->announced > kSamplesPerChannel)
+        h && h->announced / octetsParCode > kSamplesPerChannel)
         noteTruncated();
     return n;
 }

@@ -1,8 +1,8 @@
 #include "drivers/gbf.h"
 
 #include "drivers/generator_settings.h"
+#include "drivers/operation_complete.h"
 #include "link/visa_session.h"
-#include "platform/clock.h"
 #include "quantities/number_format.h"
 
 TGBF::TGBF() : TLIBUSB(kVendor, kProduct) {}
@@ -46,20 +46,5 @@ void TGBF::unLock() {
 }
 
 void TGBF::waitOPC() {
-    QByteArray answer = "0";
-    int count = 0;
-    bool gaveUp = false;
-    do {
-        platform::pauseResponsive(100);
-        writeString("*OPC?");
-        platform::pauseResponsive(100);
-        readString(answer);
-        platform::processEvents();
-        ++count;
-        if (count >= kOpcPolls) {
-            gaveUp = answer != "1";
-            break;
-        }
-    } while (answer != "1");
-    if (gaveUp && io) io->clear();
+    if (attendOperationComplete(*this, kOpcPolls) == FinAttenteOPC::abandon && io) io->clear();
 }

@@ -23,38 +23,15 @@ constexpr int kHauteurBouton = 17;
 // -> 10), and / 2.15 the previous one.
 constexpr double kFacteurPas = 2.15;
 
-// How far a prefix carried by the unit text moves the prefix index (one index is x1000).
+// How far a prefix carried by the unit text moves the prefix index (one index is x1000). Units
+// carry the prefixes from p to G only.
 bool decalagePrefixeUnite(QChar c, int& decalage) {
-    switch (c.unicode()) {
-        case 'G':
-            decalage = 3;
-            return true;
-        case 'M':
-            decalage = 2;
-            return true;
-        case 'k':
-            decalage = 1;
-            return true;
-        case 'm':
-            decalage = -1;
-            return true;
-        case 0x00B5:
-            decalage = -2;
-            return true;
-        case 'n':
-            decalage = -3;
-            return true;
-        case 'p':
-            decalage = -4;
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool estLettreAscii(QChar c) {
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-           (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    int puissance = 0;
+    if (!quantities::puissancePrefixe(c, puissance) || puissance % 3 != 0 || puissance < -12 ||
+        puissance > 9)
+        return false;
+    decalage = puissance / 3;
+    return true;
 }
 
 }  // namespace
@@ -91,21 +68,14 @@ void TFloatEdit::setEditorEnabled(bool enabled) {
 QString TFloatEdit::texteValeur(double v) const {
     const bool negatif = v < 0;
     v = std::fabs(v);
-    int k = quantities::indexSansPrefixe;
-    while (v >= 999 && k < quantities::indexPrefixeMax) {
-        v /= 1000;
-        ++k;
-    }
-    while (v < 0.999 && k > 0) {
-        v *= 1000;
-        --k;
-    }
+    int k = quantities::ramenePrefixe(v);
     if (k == quantities::indexPrefixeMax) return QStringLiteral("???");
     if (k == 0) return QStringLiteral("0 ") + FnomUnite;
 
     QString unite = FnomUnite;
     int decalage = 0;
-    if (unite.size() >= 2 && decalagePrefixeUnite(unite[0], decalage) && estLettreAscii(unite[1])) {
+    if (unite.size() >= 2 && decalagePrefixeUnite(unite[0], decalage) &&
+        quantities::estLettreAscii(unite[1])) {
         k += decalage;
         unite.remove(0, 1);
     }

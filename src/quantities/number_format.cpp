@@ -132,15 +132,7 @@ QByteArray formatValeurSCPI(double x) {
 QString formatValeurUnite(double x, const QString& unite) {
     if (std::isnan(x)) return QStringLiteral(" ");
     double v = std::fabs(x);
-    int c = quantities::indexSansPrefixe;
-    while (v >= 999 && c < quantities::indexPrefixeMax) {
-        v /= 1000;
-        ++c;
-    }
-    while (v < 0.999 && c > 0) {
-        v *= 1000;
-        --c;
-    }
+    const int c = quantities::ramenePrefixe(v);
     QString text;
     if (c == 0 || c == quantities::indexPrefixeMax) {
         text = QStringLiteral("0 ");

@@ -13,9 +13,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool estChiffre(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
+using quantities::estChiffre;
 
 bool estBlanc(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0x00A0) ||

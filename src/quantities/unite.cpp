@@ -3,23 +3,19 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/decimal.h"
 #include "quantities/number_format.h"
+#include "quantities/prefixes.h"
 
 namespace {
 
 constexpr char16_t kMicro = u'\u00B5';
 
-bool estLettreAscii(QChar c) {
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-           (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-}
-
-bool estChiffre(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
+using quantities::estChiffre;
+using quantities::estLettreAscii;
 
 // First letters that a unit can have after a prefix letter; "mrad" is milli + rad, "Pa" is not
 // peta + a.
@@ -99,55 +95,10 @@ const std::vector<Tunite>& tableUnites() {
 }
 
 bool puissancePrefixeSI(QChar lettre, int& puissance) {
-    switch (lettre.unicode()) {
-        case 'E':
-            puissance = 18;
-            return true;
-        case 'P':
-            puissance = 15;
-            return true;
-        case 'T':
-            puissance = 12;
-            return true;
-        case 'G':
-            puissance = 9;
-            return true;
-        case 'M':
-            puissance = 6;
-            return true;
-        case 'k':
-            puissance = 3;
-            return true;
-        case 'h':
-            puissance = 2;
-            return true;
-        case 'd':
-            puissance = -1;
-            return true;
-        case 'c':
-            puissance = -2;
-            return true;
-        case 'm':
-            puissance = -3;
-            return true;
-        case kMicro:
-            puissance = -6;
-            return true;
-        case 'n':
-            puissance = -9;
-            return true;
-        case 'p':
-            puissance = -12;
-            return true;
-        case 'f':
-            puissance = -15;
-            return true;
-        case 'a':
-            puissance = -18;
-            return true;
-        default:
-            return false;
-    }
+    int p = 0;
+    if (!puissancePrefixe(lettre, p) || std::abs(p) > 18) return false;
+    puissance = p;
+    return true;
 }
 
 }  // namespace quantities
@@ -299,14 +250,11 @@ QString Tunite::prefixeTexte(const QString& texte, int n, bool textePropre) cons
         t.remove(0, 1);
     }
     if (n == 0) return t;
-    static const struct {
-        int puissance;
-        char16_t lettre;
-    } lettres[] = {{18, u'E'},   {15, u'P'}, {12, u'T'},  {9, u'G'},   {6, u'M'},
-                   {3, u'k'},    {2, u'h'},  {-1, u'd'},  {-2, u'c'},  {-3, u'm'},
-                   {-6, kMicro}, {-9, u'n'}, {-12, u'p'}, {-15, u'f'}, {-18, u'a'}};
-    for (const auto& l : lettres)
-        if (l.puissance == n) return QChar(l.lettre) + t;
+    // The SI prefixes from a to E, h, d and c included.
+    if (std::abs(n) <= 18) {
+        const QChar lettre = quantities::lettrePuissance(n);
+        if (!lettre.isNull()) return lettre + t;
+    }
     return QStringLiteral("10^") + QString::number(n) + QLatin1Char(' ') + t;
 }
 
@@ -342,15 +290,7 @@ QString Tunite::FormatUnite(double Nombre) const {
     double a = std::fabs(Nombre);
     if (a < 1e-12) return QStringLiteral("0");
     if (std::isinf(a)) return Nombre < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    int k = 0;
-    while (a >= 999 && k < 27) {
-        a /= 1000;
-        k += 3;
-    }
-    while (a < 0.999 && k > -27) {
-        a *= 1000;
-        k -= 3;
-    }
+    const int k = 3 * (quantities::ramenePrefixe(a) - quantities::indexSansPrefixe);
     const int decimales = a < 10 ? 2 : a < 100 ? 1 : 0;
     QString texte = formatFixe(a, decimales, 17, QLatin1Char(platform::decimalSeparator()));
     if (Nombre < 0) texte.prepend(QLatin1Char('-'));

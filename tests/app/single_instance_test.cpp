@@ -33,7 +33,10 @@ TEST(SingleInstance, SecondStartBringsTheFirstsModeWindowForward) {
     ModeWindowFactories factories;
     factories[FenetreMode::multimetre] = {[] { return new QWidget; }, {}};
     TAgilentFormMain main(appareils, factories);
-    main.actualiseAppareils();
+    // As in the running program, the main window is up (its activation lists the instruments)
+    // when the mode is chosen.
+    main.show();
+    ASSERT_TRUE(waitFor([&] { return main.isActiveWindow(); }));
     main.MultBtn->click();
     QWidget* mult = main.fenetre(FenetreMode::multimetre);
     ASSERT_NE(mult, nullptr);

@@ -12,17 +12,6 @@
 
 namespace {
 
-class ScaleGuard {
-  public:
-    explicit ScaleGuard(double scale) : previous_(platform::timeScale()) {
-        platform::setTimeScale(scale);
-    }
-    ~ScaleGuard() { platform::setTimeScale(previous_); }
-
-  private:
-    double previous_;
-};
-
 // A transfer text with a Greek byte from codeGrec (0x85, φ) and a Latin-1 one (é).
 const QList<QByteArray> kLignes = {
     QByteArrayLiteral("/opt/oscilab/oscilab"), QByteArrayLiteral("Acquisition par DSO"),
@@ -106,7 +95,7 @@ TEST_F(PartnerLink, RunningPartnerGetsTheTextAndTheOrder) {
 
 TEST_F(PartnerLink, PartnerNotRunningIsStartedThenServed) {
     // Real waits: the started partner needs real time to open its channel.
-    ScaleGuard scale(1.0);
+    testing_support::TimeScaleGuard scale(1.0);
     installPartnerPath(QStringLiteral(PARTNER_EXECUTABLE));
     TFormDDE link;
     link.Execute(ePlus, kLignes, QString());

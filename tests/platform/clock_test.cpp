@@ -5,22 +5,12 @@
 
 #include "platform/clock.h"
 #include "platform/decimal.h"
+#include "support/test_main.h"
 
 namespace {
 
-class ScaleGuard {
-  public:
-    explicit ScaleGuard(double scale) : previous_(platform::timeScale()) {
-        platform::setTimeScale(scale);
-    }
-    ~ScaleGuard() { platform::setTimeScale(previous_); }
-
-  private:
-    double previous_;
-};
-
 TEST(Clock, ScaleShortensEveryWaitAndRejectsNonsense) {
-    ScaleGuard guard(0.01);
+    testing_support::TimeScaleGuard guard(0.01);
     EXPECT_EQ(platform::scaled(5000), 50);
     EXPECT_EQ(platform::scaled(-3), 0);
     platform::setTimeScale(0.0);  // refused: a zero scale would turn every wait into none
@@ -29,7 +19,7 @@ TEST(Clock, ScaleShortensEveryWaitAndRejectsNonsense) {
 }
 
 TEST(Clock, ResponsivePauseRunsPendingHandlers) {
-    ScaleGuard guard(0.01);
+    testing_support::TimeScaleGuard guard(0.01);
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
     platform::pauseResponsive(1000);  // 10 ms of real time
@@ -37,7 +27,7 @@ TEST(Clock, ResponsivePauseRunsPendingHandlers) {
 }
 
 TEST(Clock, BlockingPauseRunsNoHandler) {
-    ScaleGuard guard(0.01);
+    testing_support::TimeScaleGuard guard(0.01);
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
     platform::pauseBlocking(500);
@@ -47,7 +37,7 @@ TEST(Clock, BlockingPauseRunsNoHandler) {
 }
 
 TEST(Clock, DeadlineCountsProgramTime) {
-    ScaleGuard guard(0.001);
+    testing_support::TimeScaleGuard guard(0.001);
     platform::Deadline deadline(2000);  // 2 ms of real time
     EXPECT_FALSE(deadline.expired());
     platform::pauseBlocking(3000);

@@ -10,6 +10,7 @@
 #include "quantities/messages.h"
 #include "quantities/partner_text.h"
 #include "quantities/prefixes.h"
+#include "quantities/unite.h"
 #include "support/test_main.h"
 
 namespace {
@@ -42,6 +43,35 @@ TEST(Prefixes, TablesAreSafeForAnyIndexOrLetter) {
     }
     EXPECT_TRUE(quantities::suffixeExposant(QLatin1Char('u')).isEmpty());
     EXPECT_EQ(quantities::suffixeExposant(QLatin1Char('y')), QStringLiteral("E-24"));
+}
+
+TEST(Prefixes, EachReaderKeepsToItsRangeOfTheOneTable) {
+    // letter, what a typed value reads it as, whether a unit takes it as an SI prefix
+    const struct {
+        char16_t lettre;
+        const char* suffixe;
+        bool si;
+    } cases[] = {
+        {u'Y', "", false},     {u'Z', "", false},     {u'E', "E+18", true},   {u'G', "E+9", true},
+        {u'k', "E+3", true},   {u'h', "", true},      {u'd', "", true},       {u'c', "", true},
+        {u'm', "E-3", true},   {0x00B5, "E-6", true}, {0x03BC, "E-6", false}, {u'a', "E-18", true},
+        {u'z', "E-21", false}, {u'y', "E-24", false}, {u'u', "", false},      {u'K', "", false},
+    };
+    for (const auto& c : cases) {
+        const QChar lettre(c.lettre);
+        EXPECT_EQ(quantities::suffixeExposant(lettre), QString::fromLatin1(c.suffixe))
+            << int(c.lettre);
+        int puissance = 99;
+        EXPECT_EQ(quantities::puissancePrefixeSI(lettre, puissance), c.si) << int(c.lettre);
+    }
+    // The index loop: 1500 is 1.5 k; 1e-30 is too small to show, 1e30 too large.
+    double v = 1500;
+    EXPECT_EQ(quantities::ramenePrefixe(v), 10);
+    EXPECT_DOUBLE_EQ(v, 1.5);
+    v = 1e-30;
+    EXPECT_EQ(quantities::ramenePrefixe(v), 0);
+    v = 1e30;
+    EXPECT_EQ(quantities::ramenePrefixe(v), quantities::indexPrefixeMax);
 }
 
 TEST(Messages, ConfirmerIsTrueOnlyForYes) {
