@@ -73,7 +73,7 @@ TKeysightBodeForm::TKeysightBodeForm(TAgilent& agilent, QWidget* parent)
     };
     choisitFichierCSV = [this] {
         return demandeFichierCsv(this, dossierDocuments(), QStringLiteral("Tableur CSV (*.csv)"),
-                                 QStringLiteral("CSV"));
+                                 QStringLiteral("csv"));
     };
     etatCommandes();
     resize(1000, 640);
@@ -416,7 +416,8 @@ bool TKeysightBodeForm::FileSaveActionAccept(const QString& nomFichier) {
     const QByteArray contenu =
         fichierCSVBode(FenetreCSV::bodeIntegre, donnees(), QStringLiteral("dB"), separateurCSV(),
                        QChar::fromLatin1(platform::decimalSeparator()));
-    if (!ecritFichierExport(nomFichierCSV(nomFichier), contenu)) return false;
+    if (!ecritFichierExport(nomFichierCSV(nomFichier, QStringLiteral("csv")), contenu))
+        return false;
     acqASauver = false;
     return true;
 }

@@ -226,13 +226,13 @@ TEST_F(FenetreKeysight, ClosingWithReadPointsAsksToSave) {
 
     dialogues.setAnswer(platform::Answer::No);
     EXPECT_TRUE(form->close());
-    EXPECT_FALSE(QFile::exists(dossier.filePath("bode.CSV")));
+    EXPECT_FALSE(QFile::exists(dossier.filePath("bode.csv")));
 
     form->show();
     dialogues.setAnswer(platform::Answer::Yes);
     EXPECT_TRUE(form->close());
     EXPECT_EQ(dialogues.texts().size(), 3);
-    EXPECT_TRUE(QFile::exists(dossier.filePath("bode.CSV")));
+    EXPECT_TRUE(QFile::exists(dossier.filePath("bode.csv")));
     EXPECT_FALSE(form->acqASauver);
 }
 
@@ -304,7 +304,7 @@ TEST_F(FenetreKeysight, TransferTextAndCsvFileByteForByte) {
     const platform::DecimalSeparatorScope virgule(',');
     AppliqueOptions({1, true, 0});
     ASSERT_TRUE(form->FileSaveActionAccept(dossier.filePath("points")));
-    QFile csv(dossier.filePath("points.CSV"));
+    QFile csv(dossier.filePath("points.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.readAll(), attendu("keysight_bode.csv"));
     AppliqueOptions({0, true, 0});
