@@ -34,9 +34,8 @@ BasicScope::Window BasicScope::screenWindow(int points) const {
 
 void BasicScope::acquire() {
     ++acquisitions_;
-    CaptureFrame next =
-        captureFrame(*physics_, trigger_, channels_[std::size_t(trigger_.source == 2)],
-                     geometry_.acCutoff, acquisitions_);
+    CaptureFrame next = captureFrame(*physics_, trigger_, settings(trigger_.source),
+                                     geometry_.acCutoff, acquisitions_);
     // In NORMal sweep nothing is acquired without a trigger: the last record stays.
     waiting_ = trigger_.normalSweep && !next.triggered;
     if (waiting_ && acquisitions_ > 1) return;
@@ -58,13 +57,13 @@ double BasicScope::codeVolts(int code, const ChannelSettings& c) const {
 }
 
 std::vector<double> BasicScope::inputVolts(int channel, const Window& w) {
-    const ChannelSettings& c = channels_[std::size_t(channel == 2)];
+    const ChannelSettings& c = settings(channel);
     return sampleVolts(frame(), channel, c, geometry_.acCutoff, w.t0, w.dt, w.points);
 }
 
 std::vector<double> BasicScope::channelVolts(int channel, const Window& w,
                                              std::vector<int>* states) {
-    const ChannelSettings& c = channels_[std::size_t(channel == 2)];
+    const ChannelSettings& c = settings(channel);
     std::vector<double> volts = inputVolts(channel, w);
     states->assign(volts.size(), kValid);
     for (std::size_t i = 0; i < volts.size(); ++i) {
@@ -78,7 +77,7 @@ std::vector<double> BasicScope::channelVolts(int channel, const Window& w,
 }
 
 std::optional<TraceMeasurements> BasicScope::measureTrace(int channel) {
-    if (!channels_[std::size_t(channel == 2)].display) return std::nullopt;
+    if (!settings(channel).display) return std::nullopt;
     const Window w = screenWindow(geometry_.screenPoints);
     std::vector<int> states;
     MeasureTrace trace;
@@ -110,9 +109,9 @@ void BasicScope::installWaveformSource() {
        [this](const Request&) { reply("CHAN" + QByteArray::number(waveformSource_)); });
 }
 
-bool BasicScope::channelParam(const QByteArray& p, int* channel) {
+bool BasicScope::channelParam(const QByteArray& p, int* channel) const {
     const QByteArray u = p.trimmed().toUpper();
-    for (int n : {1, 2}) {
+    for (int n = 1; n <= geometry_.channels; ++n) {
         if (u == "CHAN" + QByteArray::number(n) || u == "CHANNEL" + QByteArray::number(n)) {
             *channel = n;
             return true;
@@ -191,7 +190,7 @@ void BasicScope::autoscale() {
     // Like the front-panel key: each channel's scale puts its peaks about three divisions from
     // the centre, the time base shows about two periods, trigger on channel 1's mean, running.
     for (int n : {1, 2}) {
-        ChannelSettings& c = channels_[std::size_t(n == 2)];
+        ChannelSettings& c = settings(n);
         const ChannelSignal s = coupledSignal(*physics_, n, c.acCoupling, geometry_.acCutoff);
         const double peak = std::abs(s.phasor) + std::abs(s.dc);
         double scale = 2e-3 * c.probe;
@@ -213,56 +212,55 @@ void BasicScope::autoscale() {
     running_ = true;
 }
 
-bool BasicScope::pressKey(const QByteArray& key) {
-    const QByteArray k = key.toUpper();
+QByteArray BasicScope::keyAction(const QByteArray& /*key*/) const {
+    return QByteArray();
+}
+
+void BasicScope::pressKey(const QByteArray& k) {
     if (k == "RUN") {
         if (running_) acquire();
         running_ = !running_;
     } else if (k == "SINGLE") {
         acquire();
         running_ = false;
-    } else if (k == "AUTO" || k == "AUTO_SCALE") {
+    } else if (k == "AUTO") {
         autoscale();
-    } else if (k == "FORCE" || k == "TRIGFORCE") {
+    } else if (k == "FORCE") {
         // Force also hands the front panel back to the user.
         panelLocked_ = false;
         acquire();
-    } else if (k == "TIME_SCALE_INC" || k == "TIME_INC" || k == "H_SCALE_INC") {
+    } else if (k == "TIME_SCALE_INC") {
         timeScale_ = std::min(50.0, step125(timeScale_, true));
-    } else if (k == "TIME_SCALE_DEC" || k == "TIME_DEC" || k == "H_SCALE_DEC") {
+    } else if (k == "TIME_SCALE_DEC") {
         timeScale_ = std::max(2e-9, step125(timeScale_, false));
-    } else if (k == "TIME_POS_INC" || k == "H_POS_INC") {
+    } else if (k == "TIME_POS_INC") {
         timePosition_ += timeScale_ / 10;
-    } else if (k == "TIME_POS_DEC" || k == "H_POS_DEC") {
+    } else if (k == "TIME_POS_DEC") {
         timePosition_ -= timeScale_ / 10;
     } else if (k.startsWith("CH1_") || k.startsWith("CH2_")) {
-        ChannelSettings& c = channels_[std::size_t(k[2] == '2')];
+        ChannelSettings& c = settings(k[2] - '0');
         const QByteArray what = k.mid(4);
-        if (what == "SCALE_INC" || what == "VOLT_INC") {
+        if (what == "SCALE_INC") {
             c.scale = std::min(10.0 * c.probe, step125(c.scale, true));
-        } else if (what == "SCALE_DEC" || what == "VOLT_DEC") {
+        } else if (what == "SCALE_DEC") {
             c.scale = std::max(2e-3 * c.probe, step125(c.scale, false));
         } else if (what == "POS_INC") {
             c.offset += c.scale / 25;
         } else if (what == "POS_DEC") {
             c.offset -= c.scale / 25;
-        } else {
-            return false;
         }
-    } else if (k == "TRIG_LVL_INC" || k == "TRIG_LEVEL_INC" || k == "TRIG_LVL_DEC" ||
-               k == "TRIG_LEVEL_DEC") {
-        const double s = channels_[std::size_t(trigger_.source == 2)].scale / 25;
+    } else if (k == "TRIG_LVL_INC" || k == "TRIG_LVL_DEC") {
+        const double s = settings(trigger_.source).scale / 25;
         trigger_.level += k.endsWith("INC") ? s : -s;
-    } else {
-        return false;
     }
-    return true;
 }
 
 bool BasicScope::executeUnmatched(const ProgramUnit& unit) {
     if (unit.nodes.size() != 2) return false;
-    if (!unit.query && (unit.nodes[0] == "KEY")) {
-        if (!pressKey(unit.nodes[1])) return false;
+    if (!unit.query && unit.nodes[0] == "KEY") {
+        const QByteArray action = keyAction(unit.nodes[1]);
+        if (action.isEmpty()) return false;
+        pressKey(action);
         return true;
     }
     if (!unit.query || !keywordIs(unit.nodes[0], "MEASure")) return false;
@@ -281,26 +279,37 @@ bool BasicScope::executeUnmatched(const ProgramUnit& unit) {
 
 void BasicScope::installCommon(const Dialect& dialect) {
     dialect_ = dialect;
-    auto ch = [this](const Request& r) -> ChannelSettings& {
-        return channels_[std::size_t(r.suffix() == 2)];
+    auto ch = [this](const Request& r) -> ChannelSettings& { return settings(r.suffix()); };
+    // CHANnel<n> with an n this model has; the others are refused as the firmwares do.
+    auto valid = [this](const Request& r) {
+        if (r.suffix() >= 1 && r.suffix() <= geometry_.channels) return true;
+        pushError(-114, "Header suffix out of range");
+        return false;
     };
     on("CHANnel#:DISPlay", [=, this](const Request& r) {
         bool v = false;
-        if (boolParam(r, 0, &v)) ch(r).display = v;
+        if (valid(r) && boolParam(r, 0, &v)) ch(r).display = v;
     });
-    on("CHANnel#:DISPlay?", [=, this](const Request& r) { reply(ch(r).display ? "1" : "0"); });
+    on("CHANnel#:DISPlay?", [=, this](const Request& r) {
+        if (valid(r)) reply(ch(r).display ? "1" : "0");
+    });
     on("CHANnel#:SCALe", [=, this](const Request& r) {
         double v = 0;
-        if (numberParam(r, 0, &v))
+        if (valid(r) && numberParam(r, 0, &v))
             ch(r).scale = std::clamp(v, 2e-3 * ch(r).probe, 10.0 * ch(r).probe);
     });
-    on("CHANnel#:SCALe?", [=, this](const Request& r) { reply(number(ch(r).scale)); });
+    on("CHANnel#:SCALe?", [=, this](const Request& r) {
+        if (valid(r)) reply(number(ch(r).scale));
+    });
     on("CHANnel#:OFFSet", [=, this](const Request& r) {
         double v = 0;
-        if (numberParam(r, 0, &v)) ch(r).offset = v;
+        if (valid(r) && numberParam(r, 0, &v)) ch(r).offset = v;
     });
-    on("CHANnel#:OFFSet?", [=, this](const Request& r) { reply(number(ch(r).offset)); });
+    on("CHANnel#:OFFSet?", [=, this](const Request& r) {
+        if (valid(r)) reply(number(ch(r).offset));
+    });
     on("CHANnel#:COUPling", [=, this](const Request& r) {
+        if (!valid(r)) return;
         if (keywordIs(r.param(0), "AC")) {
             ch(r).acCoupling = true;
         } else if (keywordIs(r.param(0), "DC") || keywordIs(r.param(0), "GND")) {
@@ -309,16 +318,19 @@ void BasicScope::installCommon(const Dialect& dialect) {
             badParameter();
         }
     });
-    on("CHANnel#:COUPling?",
-       [=, this](const Request& r) { reply(ch(r).acCoupling ? "AC" : "DC"); });
+    on("CHANnel#:COUPling?", [=, this](const Request& r) {
+        if (valid(r)) reply(ch(r).acCoupling ? "AC" : "DC");
+    });
     on("CHANnel#:PROBe", [=, this](const Request& r) {
         double v = 0;
-        if (!numberParam(r, 0, &v)) return;
+        if (!valid(r) || !numberParam(r, 0, &v)) return;
         if (v <= 0 || v > 1000) return dataOutOfRange();
         ch(r).scale *= v / ch(r).probe;
         ch(r).probe = v;
     });
-    on("CHANnel#:PROBe?", [=, this](const Request& r) { reply(number(ch(r).probe)); });
+    on("CHANnel#:PROBe?", [=, this](const Request& r) {
+        if (valid(r)) reply(number(ch(r).probe));
+    });
     on("TIMebase[:MAIN]:SCALe", [this](const Request& r) {
         double v = 0;
         if (numberParam(r, 0, &v)) timeScale_ = std::clamp(v, 2e-9, 50.0);
@@ -340,7 +352,7 @@ void BasicScope::installCommon(const Dialect& dialect) {
         int c = 0;
         if (channelParam(r.param(0), &c)) {
             trigger_.source = c;
-        } else if (keywordIs(r.param(0), "EXTernal")) {
+        } else if (dialect_.externalTrigger && keywordIs(r.param(0), "EXTernal")) {
             trigger_.source = 0;
         } else {
             badParameter();
@@ -365,7 +377,8 @@ void BasicScope::installCommon(const Dialect& dialect) {
         if (numberParam(r, 0, &v)) trigger_.level = v;
     });
     on((t + ":LEVel?").constData(), [this](const Request&) { reply(number(trigger_.level)); });
-    on((t + ":SWEep").constData(), [this](const Request& r) {
+    const QByteArray w = dialect.sweepPrefix;
+    on((w + ":SWEep").constData(), [this](const Request& r) {
         if (keywordIs(r.param(0), "AUTO")) {
             trigger_.normalSweep = false;
         } else if (keywordIs(r.param(0), "NORMal") || keywordIs(r.param(0), "SINGle")) {
@@ -374,9 +387,14 @@ void BasicScope::installCommon(const Dialect& dialect) {
             badParameter();
         }
     });
-    on((t + ":SWEep?").constData(),
+    on((w + ":SWEep?").constData(),
        [this](const Request&) { reply(trigger_.normalSweep ? "NORMAL" : "AUTO"); });
-    on((t + ":COUPling").constData(), [](const Request&) {});
+    on((w + ":COUPling").constData(), [this](const Request& r) {
+        for (const char* m : {"AC", "DC", "LFReject", "HFReject"}) {
+            if (keywordIs(r.param(0), m)) return;
+        }
+        badParameter();
+    });
     on("TRIGger:MODE", [](const Request&) {});
     on("TRIGger:MODE?", [this](const Request&) { reply("EDGE"); });
     on("RUN", [this](const Request&) { running_ = true; });

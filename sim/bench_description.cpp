@@ -14,8 +14,9 @@ struct ModelWord {
 };
 
 const ModelWord kModels[] = {
-    {"dsox2002a", ModelKind::DsoX2002A}, {"dsox1102g", ModelKind::DsoX1102G},
-    {"dso1002a", ModelKind::Dso1002A},   {"ds1054z", ModelKind::Ds1054Z},
+    {"dsox2002a", ModelKind::DsoX2002A}, {"dsox2002a-nowgen", ModelKind::DsoX2002ANoWgen},
+    {"dsox1102g", ModelKind::DsoX1102G}, {"dso1002a", ModelKind::Dso1002A},
+    {"ds1054z", ModelKind::Ds1054Z},     {"ds1104zs", ModelKind::Ds1104ZS},
     {"dso3062a", ModelKind::Dso3062A},   {"33220a", ModelKind::Generator33220A},
 };
 

@@ -10,7 +10,16 @@
 // order, e.g. "dsox2002a,33220a,rc-lowpass" or "ds1054z,33220a,rlc-bandpass,r=47,noise=5m".
 namespace sim {
 
-enum class ModelKind { DsoX2002A, DsoX1102G, Dso1002A, Ds1054Z, Dso3062A, Generator33220A };
+enum class ModelKind {
+    DsoX2002A,
+    DsoX2002ANoWgen,  // the same scope without the built-in generator's licence
+    DsoX1102G,
+    Dso1002A,
+    Ds1054Z,
+    Ds1104ZS,  // a DS1000Z-S: the DS1000Z with its signal source
+    Dso3062A,
+    Generator33220A
+};
 
 struct BenchDescription {
     std::vector<ModelKind> models;  // in the order written

@@ -15,30 +15,40 @@ BasicScope::Geometry ds1000zGeometry() {
     g.screenPoints = 1200;
     g.memoryPoints = 12000;
     g.centreCode = Ds1000Z::kReference;
+    g.channels = 4;
     return g;
 }
 }  // namespace
 
-Ds1000Z::Ds1000Z(QByteArray identification, const BenchPhysics* physics)
-    : BasicScope(std::move(identification), physics, ds1000zGeometry()) {
+Ds1000Z::Ds1000Z(QByteArray identification, BenchPhysics* physics, Options options)
+    : BasicScope(std::move(identification), physics, ds1000zGeometry()),
+      options_(options),
+      benchPhysics_(physics) {
     Dialect d;
-    d.triggerPrefix = "TRIGger[:EDGE]";
+    // The guide's edge node is EDGe (short form EDG), and it is not optional; sweep and
+    // coupling hang under TRIGger itself; the DS1000Z has no external trigger input.
+    d.triggerPrefix = "TRIGger:EDGe";
+    d.sweepPrefix = "TRIGger";
+    d.externalTrigger = false;
     d.invalid = "9.9E37";
     d.decimals = 6;
     installCommon(d);
     install();
+    if (options_.hasSource) installSource();
     reset();
-    channels_[1].display = true;
+    settings(2).display = true;
 }
 
 void Ds1000Z::reset() {
     BasicScope::reset();
     waveformSource_ = 1;
     mode_ = Mode::Normal;
-    ascii_ = false;
+    format_ = Format::Byte;
     start_ = 1;
     stop_ = 1200;
     timeMode_ = "MAIN";
+    source_ = {};
+    publishSource();
 }
 
 int Ds1000Z::recordPoints() const {
@@ -47,22 +57,22 @@ int Ds1000Z::recordPoints() const {
 }
 
 double Ds1000Z::yIncrement() const {
-    return channels_[std::size_t(waveformSource_ == 2)].scale / 25;
+    return settings(waveformSource_).scale / 25;
 }
 
 int Ds1000Z::yOrigin() const {
-    return int(std::lround(channels_[std::size_t(waveformSource_ == 2)].offset / yIncrement()));
+    return int(std::lround(settings(waveformSource_).offset / yIncrement()));
 }
 
 QByteArray Ds1000Z::data() {
-    const ChannelSettings& c = channels_[std::size_t(waveformSource_ == 2)];
+    const ChannelSettings& c = settings(waveformSource_);
     const int points = recordPoints();
     const int first = std::clamp(start_, 1, points);
     const int last = std::clamp(stop_, first, std::min(points, first - 1 + kMaxBytesPerRead));
     Window w = screenWindow(points);
     w.t0 += (first - 1) * w.dt;
     w.points = last - first + 1;
-    if (ascii_) {
+    if (format_ == Format::Ascii) {
         std::vector<int> states;
         const std::vector<double> volts = channelVolts(waveformSource_, w, &states);
         QByteArray out;
@@ -75,13 +85,17 @@ QByteArray Ds1000Z::data() {
     const std::vector<double> volts = inputVolts(waveformSource_, w);
     QByteArray out;
     out.reserve(w.points);
-    for (double v : volts) out += char(std::clamp(converterCode(v, c), 0, 255));
+    for (double v : volts) {
+        // WORD carries the same 8-bit code in two bytes, the high one 0.
+        out += char(std::clamp(converterCode(v, c), 0, 255));
+        if (format_ == Format::Word) out += char(0);
+    }
     return out;
 }
 
-bool Ds1000Z::executeUnmatched(const ProgramUnit& unit) {
-    if (unit.query) return false;
-    return BasicScope::executeUnmatched(unit);
+bool Ds1000Z::executeUnmatched(const ProgramUnit& /*unit*/) {
+    // Neither :KEY:<key> nor :MEAS:<item>? exists on this family.
+    return false;
 }
 
 bool Ds1000Z::measureItem(const Request& r) {
@@ -89,22 +103,36 @@ bool Ds1000Z::measureItem(const Request& r) {
         missingParameter();
         return true;
     }
-    QByteArray item = r.param(0).toUpper();
-    // Names other families use are not Rigol's.
-    for (const char* foreign :
-         {"VAVerage", "PPHAse", "RISetime", "FALLtime", "PDUTycycle", "NDUTycycle"}) {
-        if (keywordIs(item, foreign) && !keywordIs(item, "PDUTy") && !keywordIs(item, "NDUTy")) {
-            badParameter();
-            return true;
-        }
+    // The guide's item names, each with the shared measurement it is; the items this bench
+    // does not compute are known (the instrument takes them) and answer "cannot measure".
+    struct Item {
+        const char* rigol;
+        const char* shared;  // nullptr: not simulated
+    };
+    static const Item kItems[] = {
+        {"VMAX", "VMAX"},        {"VMIN", "VMIN"},           {"VPP", "VPP"},
+        {"VTOP", "VTOP"},        {"VBASe", "VBASe"},         {"VAMP", "VAMPlitude"},
+        {"VAVG", "VAVerage"},    {"VRMS", "VRMS"},           {"OVERshoot", "OVERshoot"},
+        {"PERiod", "PERiod"},    {"FREQuency", "FREQuency"}, {"RTIMe", "RISetime"},
+        {"FTIMe", "FALLtime"},   {"PWIDth", "PWIDth"},       {"NWIDth", "NWIDth"},
+        {"PDUTy", "PDUTycycle"}, {"NDUTy", "NDUTycycle"},    {"RPHase", "RPHase"},
+        {"PREShoot", nullptr},   {"MARea", nullptr},         {"MPARea", nullptr},
+        {"RDELay", nullptr},     {"FDELay", nullptr},        {"FPHase", nullptr},
+        {"TVMAX", nullptr},      {"TVMIN", nullptr},         {"PSLEWrate", nullptr},
+        {"NSLEWrate", nullptr},  {"VUPper", nullptr},        {"VMID", nullptr},
+        {"VLOWer", nullptr},     {"VARIance", nullptr},      {"PVRMS", nullptr},
+        {"PPULses", nullptr},    {"NPULses", nullptr},       {"PEDGes", nullptr},
+        {"NEDGes", nullptr},
+    };
+    const Item* found = nullptr;
+    for (const Item& item : kItems) {
+        if (keywordIs(r.param(0), item.rigol)) found = &item;
     }
-    // Rigol's names of the shared measurements.
-    if (keywordIs(item, "VAVG")) item = "VAV";
-    if (keywordIs(item, "RTIMe")) item = "RIS";
-    if (keywordIs(item, "FTIMe")) item = "FALL";
-    if (keywordIs(item, "PDUTy")) item = "PDUT";
-    if (keywordIs(item, "NDUTy")) item = "NDUT";
-    const bool phase = keywordIs(item, "RPHase");
+    if (!found) {
+        badParameter();
+        return true;
+    }
+    const bool phase = keywordIs(r.param(0), "RPHase");
     int sources[2] = {phase ? phaseSources_[0] : 1, phaseSources_[1]};
     for (qsizetype i = 1; i < std::min<qsizetype>(3, r.params().size()); ++i) {
         if (!channelParam(r.param(i), &sources[i - 1])) {
@@ -113,10 +141,7 @@ bool Ds1000Z::measureItem(const Request& r) {
         }
     }
     std::optional<double> value;
-    if (!measure(item, sources[0], sources[1], &value)) {
-        badParameter();
-        return true;
-    }
+    if (found->shared) measure(found->shared, sources[0], sources[1], &value);
     reply(measurementAnswer(value));
     return true;
 }
@@ -139,14 +164,18 @@ void Ds1000Z::install() {
     });
     on("WAVeform:FORMat", [this](const Request& r) {
         if (keywordIs(r.param(0), "BYTE")) {
-            ascii_ = false;
+            format_ = Format::Byte;
+        } else if (keywordIs(r.param(0), "WORD")) {
+            format_ = Format::Word;
         } else if (keywordIs(r.param(0), "ASCii")) {
-            ascii_ = true;
+            format_ = Format::Ascii;
         } else {
             badParameter();
         }
     });
-    on("WAVeform:FORMat?", [this](const Request&) { reply(ascii_ ? "ASC" : "BYTE"); });
+    on("WAVeform:FORMat?", [this](const Request&) {
+        reply(format_ == Format::Ascii ? "ASC" : format_ == Format::Word ? "WORD" : "BYTE");
+    });
     on("WAVeform:STARt", [this](const Request& r) {
         double v = 0;
         if (numberParam(r, 0, &v)) start_ = clampedInt(v, 1, recordPoints());
@@ -169,7 +198,9 @@ void Ds1000Z::install() {
     on("WAVeform:PREamble?", [this](const Request&) {
         const Window w = screenWindow(recordPoints());
         QList<QByteArray> f;
-        f << QByteArray(ascii_ ? "2" : "0")
+        f << QByteArray(format_ == Format::Ascii  ? "2"
+                        : format_ == Format::Word ? "1"
+                                                  : "0")
           << QByteArray(mode_ == Mode::Normal    ? "0"
                         : mode_ == Mode::Maximum ? "1"
                                                  : "2")
@@ -198,10 +229,23 @@ void Ds1000Z::install() {
     on("TIMebase:MODE?", [this](const Request&) { reply(timeMode_); });
     on("TRIGger:STATus?", [this](const Request&) {
         if (!running_) return reply("STOP");
+        // While running, each status query sees the next acquisition: between two triggered
+        // records the scope waits for the next trigger, so a client polling for a new trigger
+        // sees TD, then WAIT, then TD again.
+        statusWaiting_ = !statusWaiting_;
         const bool triggered = frame().triggered;
-        reply(waiting_ ? "WAIT" : triggered ? "TD" : "AUTO");
+        if (waiting_) return reply("WAIT");
+        if (!triggered) return reply("AUTO");
+        reply(statusWaiting_ ? "WAIT" : "TD");
     });
     on("TFORce", [this](const Request&) { acquire(); });
+    on("AUToscale", [this](const Request&) { autoscale(); });
+    // The keyboard lock; remote commands leave the front panel usable otherwise.
+    on("SYSTem:LOCKed", [this](const Request& r) {
+        bool v = false;
+        if (boolParam(r, 0, &v)) panelLocked_ = v;
+    });
+    on("SYSTem:LOCKed?", [this](const Request&) { reply(panelLocked_ ? "1" : "0"); });
 }
 
 }  // namespace sim

@@ -26,7 +26,7 @@ Dso1000::Dso1000(QByteArray identification, const BenchPhysics* physics)
     installCommon(d);
     install();
     reset();
-    channels_[1].display = true;
+    settings(2).display = true;
 }
 
 void Dso1000::receive(const QByteArray& message) {
@@ -49,7 +49,7 @@ int Dso1000::recordPoints() const {
 }
 
 QByteArray Dso1000::preamble() {
-    const ChannelSettings& c = channels_[std::size_t(waveformSource_ == 2)];
+    const ChannelSettings& c = settings(waveformSource_);
     const Window w = screenWindow(recordPoints());
     const int type = acquireType_ == "PEAK" ? 1 : acquireType_ == "AVERAGE" ? 2 : 0;
     QList<QByteArray> f;
@@ -60,7 +60,7 @@ QByteArray Dso1000::preamble() {
 }
 
 QByteArray Dso1000::data() {
-    const ChannelSettings& c = channels_[std::size_t(waveformSource_ == 2)];
+    const ChannelSettings& c = settings(waveformSource_);
     const Window w = screenWindow(recordPoints());
     if (!c.display) return QByteArray();
     QByteArray out;
@@ -93,6 +93,32 @@ QByteArray Dso1000::data() {
         out += char(std::clamp(code, 0, 255));
     }
     return out;
+}
+
+QByteArray Dso1000::keyAction(const QByteArray& key) const {
+    // This family's names: TIME_INC for the time base, CHn_VOLT_INC for the vertical scale,
+    // TRIG_LEVEL_INC for the trigger level, TrigFORCe for the Force key.
+    static const KeyName kKeys[] = {
+        {"RUN", "RUN"},
+        {"SINGLE", "SINGLE"},
+        {"AUTO", "AUTO"},
+        {"TrigFORCe", "FORCE"},
+        {"TIME_INC", "TIME_SCALE_INC"},
+        {"TIME_DEC", "TIME_SCALE_DEC"},
+        {"TIME_POS_INC", "TIME_POS_INC"},
+        {"TIME_POS_DEC", "TIME_POS_DEC"},
+        {"CH1_VOLT_INC", "CH1_SCALE_INC"},
+        {"CH1_VOLT_DEC", "CH1_SCALE_DEC"},
+        {"CH2_VOLT_INC", "CH2_SCALE_INC"},
+        {"CH2_VOLT_DEC", "CH2_SCALE_DEC"},
+        {"CH1_POS_INC", "CH1_POS_INC"},
+        {"CH1_POS_DEC", "CH1_POS_DEC"},
+        {"CH2_POS_INC", "CH2_POS_INC"},
+        {"CH2_POS_DEC", "CH2_POS_DEC"},
+        {"TRIG_LEVEL_INC", "TRIG_LVL_INC"},
+        {"TRIG_LEVEL_DEC", "TRIG_LVL_DEC"},
+    };
+    return lookUpKey(kKeys, key);
 }
 
 void Dso1000::install() {
@@ -129,6 +155,17 @@ void Dso1000::install() {
     });
     on("WAVeform:POINts?", [this](const Request&) { reply(QByteArray::number(recordPoints())); });
     on("WAVeform:PREamble?", [this](const Request&) { reply(preamble()); });
+    // The preamble's fields one by one, as clients that read them singly ask for them.
+    const struct {
+        const char* header;
+        int field;
+    } kFields[] = {{"WAVeform:XINCrement?", 4}, {"WAVeform:XORigin?", 5},
+                   {"WAVeform:XREFerence?", 6}, {"WAVeform:YINCrement?", 7},
+                   {"WAVeform:YORigin?", 8},    {"WAVeform:YREFerence?", 9}};
+    for (const auto& f : kFields) {
+        const int field = f.field;
+        on(f.header, [this, field](const Request&) { reply(preamble().split(',').value(field)); });
+    }
     on("WAVeform:DATA?", [this](const Request&) { replyBlock(definiteBlock(data(), 8)); });
     on("TRIGger:STATus?", [this](const Request&) {
         if (!running_) return reply("STOP");

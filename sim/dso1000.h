@@ -24,6 +24,7 @@ class Dso1000 : public BasicScope {
     int recordPoints() const;
     QByteArray preamble();
     QByteArray data();
+    QByteArray keyAction(const QByteArray& key) const override;
 
     bool ascii_ = false;
     PointsMode pointsMode_ = PointsMode::Normal;

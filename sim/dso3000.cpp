@@ -26,7 +26,7 @@ Dso3000::Dso3000(QByteArray identification, const BenchPhysics* physics)
     installCommon(d);
     install();
     reset();
-    channels_[1].display = true;
+    settings(2).display = true;
 }
 
 void Dso3000::reset() {
@@ -35,7 +35,7 @@ void Dso3000::reset() {
 }
 
 QByteArray Dso3000::hexRecord(Record record) {
-    const ChannelSettings& c = channels_[std::size_t(waveformSource_ == 2)];
+    const ChannelSettings& c = settings(waveformSource_);
     if (!c.display) return QByteArray();
     const int points = record == Record::Memory ? kMemoryPoints : kScreenPoints;
     const Window w = screenWindow(points);
@@ -59,18 +59,42 @@ QByteArray Dso3000::hexRecord(Record record) {
     return out;
 }
 
+QByteArray Dso3000::keyAction(const QByteArray& key) const {
+    // This family's names: TIME_SCALE_INC for the time base, CHn_SCALE_INC for the vertical
+    // scale, TRIG_LVL_INC for the trigger level, AUTO_SCALE, TrigFORCe for the Force key.
+    static const KeyName kKeys[] = {
+        {"RUN", "RUN"},
+        {"SINGLE", "SINGLE"},
+        {"AUTO_SCALE", "AUTO"},
+        {"TrigFORCe", "FORCE"},
+        {"TIME_SCALE_INC", "TIME_SCALE_INC"},
+        {"TIME_SCALE_DEC", "TIME_SCALE_DEC"},
+        {"TIME_POS_INC", "TIME_POS_INC"},
+        {"TIME_POS_DEC", "TIME_POS_DEC"},
+        {"CH1_SCALE_INC", "CH1_SCALE_INC"},
+        {"CH1_SCALE_DEC", "CH1_SCALE_DEC"},
+        {"CH2_SCALE_INC", "CH2_SCALE_INC"},
+        {"CH2_SCALE_DEC", "CH2_SCALE_DEC"},
+        {"CH1_POS_INC", "CH1_POS_INC"},
+        {"CH1_POS_DEC", "CH1_POS_DEC"},
+        {"CH2_POS_INC", "CH2_POS_INC"},
+        {"CH2_POS_DEC", "CH2_POS_DEC"},
+        {"TRIG_LVL_INC", "TRIG_LVL_INC"},
+        {"TRIG_LVL_DEC", "TRIG_LVL_DEC"},
+    };
+    return lookUpKey(kKeys, key);
+}
+
 void Dso3000::install() {
     installWaveformSource();
     on("WAVeform:XORigin?",
        [this](const Request&) { reply(number(screenWindow(kScreenPoints).t0)); });
     on("WAVeform:XINCrement?",
        [this](const Request&) { reply(number(screenWindow(kScreenPoints).dt)); });
-    on("WAVeform:YORigin?", [this](const Request&) {
-        reply(number(channels_[std::size_t(waveformSource_ == 2)].offset));
-    });
-    on("WAVeform:YINCrement?", [this](const Request&) {
-        reply(number(channels_[std::size_t(waveformSource_ == 2)].scale / 25));
-    });
+    on("WAVeform:YORigin?",
+       [this](const Request&) { reply(number(settings(waveformSource_).offset)); });
+    on("WAVeform:YINCrement?",
+       [this](const Request&) { reply(number(settings(waveformSource_).scale / 25)); });
     on("WAVeform:DATA?", [this](const Request&) { replyBlock(hexRecord(Record::Screen)); });
     on("WAVeform:MEMory?", [this](const Request&) { replyBlock(hexRecord(Record::Memory)); });
     on("WAVeform:MAXPeak?", [this](const Request&) { replyBlock(hexRecord(Record::MaxPeak)); });
@@ -93,7 +117,9 @@ int Dso3000Usb::control(std::uint8_t requestType, std::uint8_t request, std::uin
         if (c == '\r') {
             scope_->receive(command_ + '\n');
             command_.clear();
-        } else {
+        } else if (command_.size() < kMaxCommand) {
+            // Past the firmware's input buffer the characters are lost (the truncated command
+            // is then refused) instead of growing without bound.
             command_ += c;
         }
         return 0;

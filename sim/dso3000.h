@@ -24,6 +24,7 @@ class Dso3000 : public BasicScope {
     enum class Record { Screen, Memory, MaxPeak, MinPeak };
     void install();
     QByteArray hexRecord(Record record);
+    QByteArray keyAction(const QByteArray& key) const override;
 
     bool beep_ = true;
 };
@@ -39,6 +40,7 @@ class Dso3000Usb : public ControlInstrument {
     bool connected() const override { return scope_->connected(); }
 
     static constexpr int kMaxChunk = 255;
+    static constexpr qsizetype kMaxCommand = 4096;
 
   private:
     Dso3000* scope_;

@@ -123,9 +123,24 @@ void Generator33220A::install() {
         function_ = "SIN";
         frequency_ = f;
         if (r.params().size() >= 2 && !keywordIs(r.param(1), "DEFault")) {
-            double a = 0;
-            if (!numberParam(r, 1, &a)) return;
-            if (!setAmplitude(a, unit_)) pushError(-221, "Settings conflict");
+            // The amplitude may carry its own unit ("1.0 VRMS"), which wins over VOLT:UNIT
+            // for this command.
+            QByteArray text = r.param(1).trimmed();
+            Unit unit = unit_;
+            const struct {
+                const char* suffix;
+                Unit unit;
+            } kUnits[] = {{"VRMS", Unit::Vrms}, {"VPP", Unit::Vpp}, {"DBM", Unit::Dbm}};
+            for (const auto& u : kUnits) {
+                if (text.toUpper().endsWith(u.suffix)) {
+                    text.chop(qsizetype(qstrlen(u.suffix)));
+                    unit = u.unit;
+                    break;
+                }
+            }
+            const auto a = parseScpiNumber(text.trimmed());
+            if (!a) return pushError(-104, "Data type error");
+            if (!setAmplitude(*a, unit)) pushError(-221, "Settings conflict");
         }
         if (r.params().size() >= 3 && !keywordIs(r.param(2), "DEFault")) {
             double o = 0;
@@ -140,7 +155,7 @@ void Generator33220A::install() {
         reply("\"" + function_ + " " + number(frequency_) + "," + number(displayedAmplitude()) +
               "," + number(emfOffset_ * loadFactor()) + "\"");
     });
-    on("FUNCtion", [this](const Request& r) {
+    on("[SOURce]:FUNCtion", [this](const Request& r) {
         static const char* const kFunctions[] = {"SINusoid", "SQUare", "RAMP", "PULSe",
                                                  "NOISe",    "DC",     "USER"};
         for (const char* f : kFunctions) {
@@ -156,8 +171,8 @@ void Generator33220A::install() {
         }
         badParameter();
     });
-    on("FUNCtion?", [this](const Request&) { reply(function_); });
-    on("FREQuency", [this](const Request& r) {
+    on("[SOURce]:FUNCtion?", [this](const Request&) { reply(function_); });
+    on("[SOURce]:FREQuency", [this](const Request& r) {
         double f = 0;
         if (!numberParam(r, 0, &f)) return;
         if (f < kMinFrequency || f > kMaxSineFrequency) {
@@ -167,22 +182,23 @@ void Generator33220A::install() {
         frequency_ = f;
         publish();
     });
-    on("FREQuency?", [this](const Request&) { reply(number(frequency_)); });
-    on("VOLTage", [this](const Request& r) {
+    on("[SOURce]:FREQuency?", [this](const Request&) { reply(number(frequency_)); });
+    on("[SOURce]:VOLTage", [this](const Request& r) {
         double a = 0;
         if (!numberParam(r, 0, &a)) return;
         if (!setAmplitude(a, unit_)) pushError(-221, "Settings conflict");
         publish();
     });
-    on("VOLTage?", [this](const Request&) { reply(number(displayedAmplitude())); });
-    on("VOLTage:OFFSet", [this](const Request& r) {
+    on("[SOURce]:VOLTage?", [this](const Request&) { reply(number(displayedAmplitude())); });
+    on("[SOURce]:VOLTage:OFFSet", [this](const Request& r) {
         double o = 0;
         if (!numberParam(r, 0, &o)) return;
         setOffset(o);
         publish();
     });
-    on("VOLTage:OFFSet?", [this](const Request&) { reply(number(emfOffset_ * loadFactor())); });
-    on("VOLTage:UNIT", [this](const Request& r) {
+    on("[SOURce]:VOLTage:OFFSet?",
+       [this](const Request&) { reply(number(emfOffset_ * loadFactor())); });
+    on("[SOURce]:VOLTage:UNIT", [this](const Request& r) {
         if (keywordIs(r.param(0), "VPP")) {
             unit_ = Unit::Vpp;
         } else if (keywordIs(r.param(0), "VRMS")) {
@@ -199,7 +215,7 @@ void Generator33220A::install() {
             badParameter();
         }
     });
-    on("VOLTage:UNIT?", [this](const Request&) {
+    on("[SOURce]:VOLTage:UNIT?", [this](const Request&) {
         reply(unit_ == Unit::Vpp ? "VPP" : unit_ == Unit::Vrms ? "VRMS" : "DBM");
     });
     on("OUTPut", [this](const Request& r) {

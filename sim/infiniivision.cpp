@@ -26,7 +26,7 @@ InfiniiVision::InfiniiVision(Model model, BenchPhysics* physics, bool wgenDrives
     installAcquisition();
     installWaveform();
     installMeasurements();
-    installGenerator();
+    if (model_.hasGenerator) installGenerator();
     if (model_.hasAnalysis) {
         analysis_ = std::make_unique<FrequencyResponseAnalysis>(physics_);
         installAnalysis();
@@ -37,6 +37,13 @@ InfiniiVision::InfiniiVision(Model model, BenchPhysics* physics, bool wgenDrives
 }
 
 InfiniiVision::~InfiniiVision() = default;
+
+bool InfiniiVision::executeUnmatched(const ProgramUnit& unit) {
+    if (model_.hasGenerator || unit.nodes.isEmpty() || !keywordIs(unit.nodes[0], "WGEN"))
+        return false;
+    pushError(-241, "Hardware missing");
+    return true;
+}
 
 bool InfiniiVision::operationPending() const {
     return analysis_ && analysis_->running();
@@ -385,6 +392,34 @@ void InfiniiVision::installAcquisition() {
         acquire();
         running_ = false;
     });
+    on("AUToscale", [this](const Request&) {
+        // Like the front-panel key: both channels shown, each scale the 1-2-5 step that puts
+        // its peaks about three divisions from the centre (centred on its mean), two periods
+        // over the ten divisions, trigger on channel 1's mean, rising, running.
+        auto step125 = [](double minimum) {
+            double decade = std::pow(10.0, std::floor(std::log10(minimum)));
+            for (;; decade *= 10) {
+                for (double m : {1.0, 2.0, 5.0}) {
+                    if (m * decade >= minimum * (1 - 1e-9)) return m * decade;
+                }
+            }
+        };
+        for (int n : {1, 2}) {
+            ChannelSettings& c = channels_[std::size_t(n - 1)];
+            const ChannelSignal sig = coupledSignal(*physics_, n, c.acCoupling, kAcCutoff);
+            const double peak = std::abs(sig.phasor);
+            c.display = true;
+            c.scale = std::clamp(step125(std::max(peak, 1e-3) / 3), 1e-3 * c.probe, 5.0 * c.probe);
+            c.offset = sig.dc;
+        }
+        if (physics_->source.on && physics_->source.frequency > 0)
+            timeScale_ = std::clamp(step125(2 / physics_->source.frequency / 10), 5e-9, 50.0);
+        timePosition_ = 0;
+        trigger_.source = 1;
+        trigger_.rising = true;
+        trigger_.level = physics_->channel(1).dc;
+        running_ = true;
+    });
     on("DIGitize", [this](const Request&) {
         acquire();
         running_ = false;
@@ -479,6 +514,18 @@ void InfiniiVision::installWaveform() {
         reply(formatSignedInteger(shown ? recordPoints() : 0));
     });
     on("WAVeform:PREamble?", [this](const Request&) { reply(preamble()); });
+    // The preamble's other fields one by one, as clients that read them singly ask for them.
+    const struct {
+        const char* header;
+        int field;
+    } kFields[] = {{"WAVeform:XREFerence?", 6},
+                   {"WAVeform:YINCrement?", 7},
+                   {"WAVeform:YORigin?", 8},
+                   {"WAVeform:YREFerence?", 9}};
+    for (const auto& f : kFields) {
+        const int field = f.field;
+        on(f.header, [this, field](const Request&) { reply(preamble().split(',').value(field)); });
+    }
     on("WAVeform:XINCrement?",
        [this](const Request&) { reply(formatScientific(screenWindow(recordPoints()).dt, 8)); });
     on("WAVeform:XORigin?",

@@ -19,6 +19,7 @@ class InfiniiVision : public ScpiInstrument {
     struct Model {
         QByteArray identification;
         bool hasAnalysis = false;  // FRANalysis (the "G" models)
+        bool hasGenerator = true;  // WGEN: a licence on the 2000 X-Series
     };
     // physics: the bench; wgenDrivesBench: the built-in generator's output is the bench's
     // source (when the bench has no external generator).
@@ -62,6 +63,8 @@ class InfiniiVision : public ScpiInstrument {
     void installMeasurements();
     void installGenerator();
     void installAnalysis();
+    // Without the generator's licence every :WGEN header is refused as missing hardware.
+    bool executeUnmatched(const ProgramUnit& unit) override;
 
     // The acquisition the data and measurements come from: a new one while running, the
     // last one when stopped.

@@ -42,7 +42,19 @@ void ScpiInstrument::receive(const QByteArray& message) {
     }
     pending_.clear();
     pendingHasBlock_ = false;
-    for (const ProgramUnit& unit : parseMessage(message)) execute(unit);
+    overflowed_ = false;
+    for (const ProgramUnit& unit : parseMessage(message)) {
+        execute(unit);
+        if (!overflowed_ && pendingBytes() > kMaxOutput) {
+            // A message whose answers outgrow the output queue: IEEE 488.2 breaks the
+            // deadlock by discarding its answers and reporting a query error; the rest of the
+            // message is executed without answering.
+            pending_.clear();
+            pendingHasBlock_ = false;
+            overflowed_ = true;
+            pushError(-400, "Query error;Output buffer overflow");
+        }
+    }
     if (pending_.isEmpty()) return;
     QByteArray answer = pending_.join(';') + '\n';
     pending_.clear();
@@ -78,6 +90,12 @@ QByteArray ScpiInstrument::damage(QByteArray answer, bool block) {
         faults_.truncateNextBlock = -1;
     }
     return answer;
+}
+
+qsizetype ScpiInstrument::pendingBytes() const {
+    qsizetype n = 0;
+    for (const QByteArray& a : pending_) n += a.size() + 1;
+    return n;
 }
 
 QByteArray ScpiInstrument::takeOutput(qsizetype maxBytes) {
@@ -122,10 +140,11 @@ void ScpiInstrument::deviceClear() {
 }
 
 void ScpiInstrument::reply(const QByteArray& text) {
-    pending_.append(text);
+    if (!overflowed_) pending_.append(text);
 }
 
 void ScpiInstrument::replyBlock(const QByteArray& block) {
+    if (overflowed_) return;
     pending_.append(block);
     pendingHasBlock_ = true;
 }
@@ -204,10 +223,24 @@ bool ScpiInstrument::executeCommon(const ProgramUnit& unit) {
         settle();
         reply(QByteArray::number(eventStatus_));
         eventStatus_ = 0;
-    } else if ((h == "*STB" || h == "*TST") && unit.query) {
-        reply(h == "*STB" && !errors_.isEmpty() ? "4" : "0");
-    } else if ((h == "*ESE" || h == "*SRE") && !unit.query) {
-    } else if ((h == "*ESE" || h == "*SRE") && unit.query) {
+    } else if (h == "*STB" && unit.query) {
+        // Bit 2: the error queue holds something; bit 5: an enabled event bit is set.
+        int stb = errors_.isEmpty() ? 0 : 4;
+        if (eventStatus_ & eventEnable_) stb |= 32;
+        reply(QByteArray::number(stb));
+    } else if (h == "*TST" && unit.query) {
+        reply("0");
+    } else if (h == "*ESE" && !unit.query) {
+        const auto v = parseScpiNumber(unit.params.value(0));
+        if (v && *v >= 0 && *v <= 255) {
+            eventEnable_ = int(*v);
+        } else {
+            pushError(-224, "Illegal parameter value");
+        }
+    } else if (h == "*ESE" && unit.query) {
+        reply(QByteArray::number(eventEnable_));
+    } else if (h == "*SRE" && !unit.query) {
+    } else if (h == "*SRE" && unit.query) {
         reply("0");
     } else {
         return false;
@@ -216,6 +249,10 @@ bool ScpiInstrument::executeCommon(const ProgramUnit& unit) {
 }
 
 void ScpiInstrument::execute(const ProgramUnit& unit) {
+    if (unit.malformed) {
+        pushError(-113, "Undefined header");
+        return;
+    }
     if (unit.common) {
         if (!executeCommon(unit)) pushError(-113, "Undefined header");
         return;

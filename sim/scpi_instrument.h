@@ -38,6 +38,11 @@ class ScpiInstrument : public MessageInstrument {
     // *RST: the state after power-on. Models extend it and call the base.
     virtual void reset() {}
 
+    // The most one message's answers may hold (the largest block of any model, a stopped
+    // DS1000Z's 250000-byte slice or an InfiniiVision's 62500 words, fits with room to spare);
+    // beyond it the answers are discarded with a query error.
+    static constexpr qsizetype kMaxOutput = 4 << 20;
+
   protected:
     struct Request {
         const ProgramUnit& unit;
@@ -92,6 +97,7 @@ class ScpiInstrument : public MessageInstrument {
     void execute(const ProgramUnit& unit);
     bool executeCommon(const ProgramUnit& unit);
     QByteArray damage(QByteArray answer, bool block);
+    qsizetype pendingBytes() const;
     // Completes what waited for the end of the overlapped operations: the operation-complete
     // bit armed by *OPC and the answers of *OPC? queries.
     void settle();
@@ -100,11 +106,13 @@ class ScpiInstrument : public MessageInstrument {
     std::vector<Node> nodes_;
     QList<QByteArray> pending_;  // answers of the message being executed
     bool pendingHasBlock_ = false;
+    bool overflowed_ = false;  // this message's answers outgrew kMaxOutput
     QByteArray output_;
     QList<QByteArray> errors_;
     // IEEE 488.2 standard event status register: bit 0 operation complete, bit 2 query error,
     // bit 3 device error, bit 4 execution error, bit 5 command error. *ESR? reads and clears it.
     int eventStatus_ = 0;
+    int eventEnable_ = 0;                  // *ESE: the event bits that *STB? sums into its bit 5
     bool operationCompleteArmed_ = false;  // *OPC received, operations still pending
     int opcQueriesWaiting_ = 0;            // *OPC? received, answer due when operations end
     Faults faults_;

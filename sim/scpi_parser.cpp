@@ -106,18 +106,20 @@ std::vector<ProgramUnit> parseMessage(const QByteArray& message) {
             unitText = unitText.trimmed();
             if (unitText.isEmpty()) continue;
             ProgramUnit unit;
-            // The header ends at the first blank, or just after '?' (some firmwares accept
-            // parameters glued to a query: ":MEAS:VRMS?AC,CHAN1").
+            // The header ends at the first blank; a query's '?' ends its header. Parameters
+            // glued to the '?' (":MEAS:VRMS?AC,CHAN1") make a header no instrument knows:
+            // the firmwares of every family here refuse it.
             qsizetype end = 0;
             while (end < unitText.size() &&
-                   !std::isspace(static_cast<unsigned char>(unitText[end])) &&
-                   unitText[end] != '?') {
+                   !std::isspace(static_cast<unsigned char>(unitText[end]))) {
                 ++end;
             }
             QByteArray header = unitText.left(end);
-            if (end < unitText.size() && unitText[end] == '?') {
+            const qsizetype mark = header.indexOf('?');
+            if (mark >= 0) {
                 unit.query = true;
-                ++end;
+                unit.malformed = mark != header.size() - 1;
+                header.truncate(mark);
             }
             const QByteArray rest = unitText.mid(end).trimmed();
             if (!rest.isEmpty()) {

@@ -15,6 +15,9 @@ struct ProgramUnit {
     bool common = false;       // "*IDN?" and friends
     bool query = false;        // the header ended with '?'
     QList<QByteArray> params;  // trimmed parameters, quotes kept
+    // The header itself is not a header: characters glued after the '?' of a query
+    // (":MEAS:VRMS?AC,CHAN1"). The instruments refuse it whole; nothing of it runs.
+    bool malformed = false;
 };
 
 // Splits one host message into units. Units separated by ';' that do not start with ':' or

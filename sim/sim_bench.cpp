@@ -36,8 +36,10 @@ SimBench::SimBench(const BenchDescription& description)
         Entry e;
         switch (models[i]) {
             case ModelKind::DsoX2002A:
+            case ModelKind::DsoX2002ANoWgen:
             case ModelKind::DsoX1102G: {
                 const bool g = models[i] == ModelKind::DsoX1102G;
+                const bool wgen = models[i] != ModelKind::DsoX2002ANoWgen;
                 // Serial and firmware fields hold no upper-case X and no "02G": programs
                 // classify the family by those substrings anywhere in the identification.
                 InfiniiVision::Model m;
@@ -45,7 +47,8 @@ SimBench::SimBench(const BenchDescription& description)
                     g ? "KEYSIGHT TECHNOLOGIES,DSOX1102G," + serial + ",01.20.2019061038"
                       : "AGILENT TECHNOLOGIES,DSO-X 2002A," + serial + ",02.43.2018020635";
                 m.hasAnalysis = g;
-                const bool drives = !externalGenerator && !sourceTaken;
+                m.hasGenerator = wgen;
+                const bool drives = wgen && !externalGenerator && !sourceTaken;
                 sourceTaken = sourceTaken || drives;
                 e.model = std::make_unique<InfiniiVision>(m, physics_.get(), drives);
                 e.resource.vendorId = g ? 0x2A8D : 0x0957;
@@ -71,10 +74,23 @@ SimBench::SimBench(const BenchDescription& description)
             case ModelKind::Ds1054Z:
                 // Rigol serials begin with the family code DS1Z, which programs look for.
                 e.model = std::make_unique<Ds1000Z>(
-                    "RIGOL TECHNOLOGIES,DS1054Z,DS1ZA" + serial + ",00.04.04.SP4", physics_.get());
+                    "RIGOL TECHNOLOGIES,DS1054Z,DS1ZA" + serial + ",00.04.04.SP4", physics_.get(),
+                    Ds1000Z::Options{});
                 e.resource.vendorId = 0x1AB1;
                 e.resource.productId = 0x04CE;
                 break;
+            case ModelKind::Ds1104ZS: {
+                Ds1000Z::Options o;
+                o.hasSource = true;
+                o.drivesBench = !externalGenerator && !sourceTaken;
+                sourceTaken = sourceTaken || o.drivesBench;
+                e.model = std::make_unique<Ds1000Z>(
+                    "RIGOL TECHNOLOGIES,DS1104Z-S,DS1ZD" + serial + ",00.04.04.SP4", physics_.get(),
+                    o);
+                e.resource.vendorId = 0x1AB1;
+                e.resource.productId = 0x04CE;
+                break;
+            }
             case ModelKind::Dso3062A: {
                 auto scope = std::make_unique<Dso3000>(
                     "Agilent Technologies,DSO3062A," + serial + ",00.04.05", physics_.get());

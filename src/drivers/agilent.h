@@ -25,7 +25,7 @@ class QProgressBar;
 //   DSO3000 (oLibUSB)  vendor control transfers, hexadecimal text records, phase computed
 //   DSO1000 (oVisaCom) byte blocks with an ASCII fallback, ":MEAS:PPHA?"
 //   InfiniiVision      word blocks, no front-panel keys, ":MEAS:PHAS? CHAN1,CHAN2"
-//   Rigol DS1000Z      byte blocks per channel, ":MEAS:ITEM? ...", ":KEY:FORCE"
+//   Rigol DS1000Z      byte blocks per channel, ":MEAS:ITEM? ...", no front-panel keys
 //   oRigol             a re-labelled session that exchanges nothing; handled like the DSO3000
 class TAgilent : public TLiaisonOsc {
   public:
@@ -38,9 +38,11 @@ class TAgilent : public TLiaisonOsc {
 
     // ---- Commands: each sends one line, then waits for the operation to complete.
     void RootCommand(const QByteArray& command);  // ":" + command
-    void KeyCommand(const QByteArray& command);   // ":KEY:" + command (nothing on InfiniiVision)
+    // ":KEY:" + command; nothing on InfiniiVision and DS1000Z, which have no :KEY subsystem.
+    void KeyCommand(const QByteArray& command);
     void ChanCommand(const QByteArray& command, int ch);  // ":CHAN<ch>:" + command
-    void TrigCommand(const QByteArray& command);          // ":TRIG:EDGE:" or ":TRIG:" + command
+    // ":TRIG:EDGE:" or ":TRIG:" + command, the node the family's tree has for it.
+    void TrigCommand(const QByteArray& command);
     void FreqAnalysisCommand(const QByteArray& command);  // ":FRAN:" + command
 
     // ---- Queries.

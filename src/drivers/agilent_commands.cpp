@@ -40,8 +40,9 @@ void TAgilent::RootCommand(const QByteArray& command) {
 }
 
 void TAgilent::KeyCommand(const QByteArray& command) {
-    // The InfiniiVision models have no remote front-panel keys.
-    if (infiniVision) return;
+    // Neither the InfiniiVision models nor the DS1000Z have remote front-panel keys (the
+    // DS1000Z's guide has no :KEY subsystem at all): their windows use SCPI commands.
+    if (infiniVision || rigolDSZ) return;
     send(":KEY:" + command);
     waitOPC();
 }
@@ -52,8 +53,13 @@ void TAgilent::ChanCommand(const QByteArray& command, int ch) {
 }
 
 void TAgilent::TrigCommand(const QByteArray& command) {
-    // The DSO3000 has only the edge trigger and no EDGE level in its tree.
-    send((usb == oVisaCom ? ":TRIG:EDGE:" : ":TRIG:") + command);
+    // The DSO3000 has only the edge trigger and no EDGE level in its tree. On InfiniiVision
+    // and the DS1000Z the sweep (and on the DS1000Z the coupling too) belongs to the trigger,
+    // not to its edge node: ":TRIG:SWE", where ":TRIG:EDGE:SWE" is refused.
+    const bool sweep = command.startsWith("SWE");
+    const bool coupling = command.startsWith("COUP");
+    const bool triggerLevel = (sweep && (infiniVision || rigolDSZ)) || (coupling && rigolDSZ);
+    send((usb == oVisaCom && !triggerLevel ? ":TRIG:EDGE:" : ":TRIG:") + command);
     waitOPC();
 }
 
@@ -146,12 +152,11 @@ void TAgilent::waitOPC() {
 }
 
 void TAgilent::unLock() {
+    // The InfiniiVision ":SYSTem:LOCK" and the DS1000Z ":SYSTem:LOCKed" share the short form.
     if (usb == oRigol)
         KeyCommand("FORCE");
-    else if (infiniVision)
+    else if (infiniVision || rigolDSZ)
         send(":SYST:LOCK OFF");
-    else if (rigolDSZ)
-        KeyCommand("FORCE");
     else
         send(":KEY:TrigFORCe");
 }

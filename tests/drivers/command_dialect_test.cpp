@@ -7,6 +7,7 @@
 
 #include "fixtures/scripted_instrument.h"
 #include "fixtures/sim_scope.h"
+#include "sim/scpi_instrument.h"
 
 namespace drivers_test {
 namespace {
@@ -118,7 +119,7 @@ TEST(CommandDialect, HelpersSendTheFamilyText) {
          {{":RUN"}, {":RUN"}, {":RUN"}, {":RUN"}}},
         {"KeyCommand",
          [](TAgilent& a) { a.KeyCommand("RUN"); },
-         {{":KEY:RUN"}, {":KEY:RUN"}, {}, {":KEY:RUN"}}},
+         {{":KEY:RUN"}, {":KEY:RUN"}, {}, {}}},
         {"ChanCommand",
          [](TAgilent& a) { a.ChanCommand("DISP 1", 2); },
          {{":CHAN2:DISP 1"}, {":CHAN2:DISP 1"}, {":CHAN2:DISP 1"}, {":CHAN2:DISP 1"}}},
@@ -128,12 +129,18 @@ TEST(CommandDialect, HelpersSendTheFamilyText) {
           {":TRIG:EDGE:LEV 0.5"},
           {":TRIG:EDGE:LEV 0.5"},
           {":TRIG:EDGE:LEV 0.5"}}},
+        {"TrigCommand sweep",
+         [](TAgilent& a) { a.TrigCommand("SWE NORM"); },
+         {{":TRIG:SWE NORM"}, {":TRIG:EDGE:SWE NORM"}, {":TRIG:SWE NORM"}, {":TRIG:SWE NORM"}}},
+        {"TrigCommand coupling",
+         [](TAgilent& a) { a.TrigCommand("COUP DC"); },
+         {{":TRIG:COUP DC"}, {":TRIG:EDGE:COUP DC"}, {":TRIG:EDGE:COUP DC"}, {":TRIG:COUP DC"}}},
         {"FreqAnalysisCommand",
          [](TAgilent& a) { a.FreqAnalysisCommand("ENAB 1"); },
          {{":FRAN:ENAB 1"}, {":FRAN:ENAB 1"}, {":FRAN:ENAB 1"}, {":FRAN:ENAB 1"}}},
         {"unLock",
          [](TAgilent& a) { a.unLock(); },
-         {{":KEY:TrigFORCe"}, {":KEY:TrigFORCe"}, {":SYST:LOCK OFF"}, {":KEY:FORCE"}}},
+         {{":KEY:TrigFORCe"}, {":KEY:TrigFORCe"}, {":SYST:LOCK OFF"}, {":SYST:LOCK OFF"}}},
         {"getMeasure",
          [](TAgilent& a) { a.getMeasure("FREQ", 2); },
          {{":MEAS:FREQ? CHAN2"},
@@ -190,10 +197,18 @@ TEST(CommandDialect, HelpersSendTheFamilyText) {
     };
     for (int k = 0; k < 4; ++k) {
         FamilyBench b(kFamilies[k]);
+        sim::ScpiInstrument* model = b.sim->bench().instrument(0);
         for (const Case& c : cases) {
             c.call(b.sim->agilent);
             EXPECT_EQ(b.sim->takeScopeCommands(), c.sent[k])
                 << c.what << " on " << name(kFamilies[k]);
+            // The simulated model, as strict as the real one, took every text (the analysis
+            // exists on the G models only, which the program alone sends it to).
+            if (QByteArray(c.what) != "FreqAnalysisCommand") {
+                EXPECT_EQ(model->errorQueue(), QList<QByteArray>())
+                    << c.what << " on " << name(kFamilies[k]);
+            }
+            model->receive("*CLS\n");
         }
     }
 }

@@ -192,7 +192,7 @@ TEST(InfiniiVision, MeasurementsOfAKnownSignalAreWithinScopeAccuracy) {
         const auto out = b.bench->physics()->channel(2);
         // About one sample of edge uncertainty over the periods on a 1000-point record.
         EXPECT_NEAR(queryNumber(b.scope, ":MEAS:FREQ? CHAN1"), c.frequency, c.frequency * 3e-3);
-        EXPECT_NEAR(queryNumber(b.scope, ":MEAS:VRMS?AC,CHAN1"),
+        EXPECT_NEAR(queryNumber(b.scope, ":MEAS:VRMS? AC,CHAN1"),
                     std::abs(in.phasor) / std::sqrt(2.0), 0.01);
         EXPECT_NEAR(queryNumber(b.scope, ":MEAS:VRMS? CYCL,AC,CHAN2"),
                     std::abs(out.phasor) / std::sqrt(2.0), 0.01);
@@ -358,8 +358,8 @@ TEST(InfiniiVision, GeneratorSweepAcrossTheLowPassReproducesTheCircuit) {
             send(b.scope, ":CHAN" + QByteArray::number(ch) + ":SCAL " +
                               sim::formatScientific(scale, 3, false));
         }
-        const double v1 = queryNumber(b.scope, ":MEAS:VRMS?AC,CHAN1");
-        const double v2 = queryNumber(b.scope, ":MEAS:VRMS?AC,CHAN2");
+        const double v1 = queryNumber(b.scope, ":MEAS:VRMS? AC,CHAN1");
+        const double v2 = queryNumber(b.scope, ":MEAS:VRMS? AC,CHAN2");
         const double phase = queryNumber(b.scope, ":MEAS:PHAS? CHAN1,CHAN2");
         const double exactGain = std::abs(rc.transfer(f));
         worstGain = std::max(worstGain, std::abs(v2 / v1 / exactGain - 1));

@@ -27,7 +27,7 @@ QUERIES = [
     ":WAV:PRE?",
     ":WAV:POIN?",
     ":MEAS:FREQ? CHAN1",
-    ":MEAS:VRMS?AC,CHAN2",
+    ":MEAS:VRMS? AC,CHAN2",
     ":MEAS:PHAS? CHAN1,CHAN2",
 ]
 BLOCK_QUERIES = [":WAV:DATA?"]

@@ -24,7 +24,7 @@ TEST(ScpiParser, MatchesShortLongOptionalAndSuffixedHeaders) {
         {":TRIG:SOUR CHAN1", "TRIGger[:EDGE]:SOURce", true, 0},
         {":TRIG:EDGE:SLOP POS", "TRIGger[:EDGE]:SOURce", false, 0},
         {"WAV:PRE?", "WAVeform:PREamble", true, 0},
-        {":MEAS:VRMS?AC,CHAN1", "MEASure:VRMS", true, 0},
+        {":MEAS:VRMS? AC,CHAN1", "MEASure:VRMS", true, 0},
         {":TIM:SCAL", "TIMebase:SCALe:EXTRa", false, 0},
     };
     for (const Case& c : cases) {
@@ -39,13 +39,20 @@ TEST(ScpiParser, MatchesShortLongOptionalAndSuffixedHeaders) {
 }
 
 TEST(ScpiParser, SplitsUnitsKeepsQueriesParametersAndRelativePaths) {
-    const auto units = sim::parseMessage(":MEAS:VRMS?AC,CHAN1;:CHAN1:SCAL 1;OFFS 0.5;*OPC?\n");
+    const auto units = sim::parseMessage(":MEAS:VRMS? AC,CHAN1;:CHAN1:SCAL 1;OFFS 0.5;*OPC?\n");
     ASSERT_EQ(units.size(), 4u);
     EXPECT_TRUE(units[0].query);
+    EXPECT_FALSE(units[0].malformed);
     EXPECT_EQ(units[0].params, (QList<QByteArray>{"AC", "CHAN1"}));
     EXPECT_EQ(units[2].nodes, (QList<QByteArray>{"CHAN1", "OFFS"}));
     EXPECT_TRUE(units[3].common);
     EXPECT_TRUE(units[3].query);
+    // Parameters glued to the '?' make a header no instrument has; the unit after it is
+    // parsed as usual.
+    const auto glued = sim::parseMessage(":MEAS:VRMS?AC,CHAN1;*OPC?");
+    ASSERT_EQ(glued.size(), 2u);
+    EXPECT_TRUE(glued[0].malformed);
+    EXPECT_FALSE(glued[1].malformed);
     const auto quoted = sim::parseMessage("DISP:TEXT \"a;b,c\"");
     ASSERT_EQ(quoted.size(), 1u);
     EXPECT_EQ(quoted[0].params, (QList<QByteArray>{"\"a;b,c\""}));

@@ -39,6 +39,7 @@ void SimServer::accept() {
         client_ = socket;
         input_.clear();
         connect(socket, &QTcpSocket::readyRead, this, &SimServer::readClient);
+        connect(socket, &QTcpSocket::bytesWritten, this, &SimServer::sendWaiting);
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             if (client_ == socket) client_ = nullptr;
             socket->deleteLater();
@@ -54,8 +55,17 @@ void SimServer::readClient() {
         QByteArray line = input_.left(end);
         input_.remove(0, end + 1);
         if (line.endsWith('\r')) line.chop(1);
-        const QByteArray answer = exchange(instrument_, line);
-        if (!answer.isEmpty()) client_->write(answer);
+        instrument_->receive(line + '\n');
+        sendWaiting();
     }
     if (input_.size() > kMaxLine) input_.clear();
+}
+
+void SimServer::sendWaiting() {
+    if (!client_) return;
+    while (client_->bytesToWrite() < kMaxUnsent) {
+        const QByteArray chunk = instrument_->takeOutput(kMaxUnsent - client_->bytesToWrite());
+        if (chunk.isEmpty()) return;
+        client_->write(chunk);
+    }
 }

@@ -24,9 +24,16 @@ class SimServer : public QObject {
     // Runs one host line against the instrument and returns every byte it answered.
     static QByteArray exchange(sim::MessageInstrument* instrument, const QByteArray& line);
 
+    // The most the socket holds unsent: answers past it wait in the instrument's output queue
+    // (which the next message clears, as on the real instruments), so a client that never
+    // reads costs bounded memory.
+    static constexpr qint64 kMaxUnsent = 1 << 20;
+
   private:
     void accept();
     void readClient();
+    // Moves the instrument's waiting answer to the socket while the socket has room.
+    void sendWaiting();
 
     sim::MessageInstrument* instrument_;
     QTcpServer server_;
