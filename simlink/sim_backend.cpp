@@ -8,8 +8,6 @@ namespace simlink {
 using transport::kStatusConnectionLost;
 using transport::kStatusInvalidObject;
 using transport::kStatusMaxCount;
-using transport::kStatusSuccess;
-using transport::kStatusTermChar;
 using transport::kStatusTimeout;
 
 namespace {
@@ -29,14 +27,6 @@ qint64 SimSession::write(const QByteArray& message) {
     if (instrument_ == nullptr || !instrument_->connected()) return -1;
     instrument_->receive(message);
     return message.size();
-}
-
-std::int32_t SimSession::readText(qsizetype maxBytes, QByteArray& out) {
-    return read(maxBytes, out, kStatusTermChar);
-}
-
-std::int32_t SimSession::readBytes(qsizetype count, QByteArray& out) {
-    return read(count, out, kStatusSuccess);
 }
 
 std::int32_t SimSession::read(qsizetype maxBytes, QByteArray& out, std::int32_t endStatus) {

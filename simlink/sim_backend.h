@@ -14,23 +14,18 @@ namespace simlink {
 
 // A session with one simulated message-based instrument. The simulated instrument answers at
 // once; a read that finds nothing waiting lasts the whole I/O time-out, as on the real link.
-class SimSession : public transport::VisaSession {
+class SimSession : public transport::TimedVisaSession {
   public:
     explicit SimSession(sim::MessageInstrument* instrument);
 
     bool clear() override;
-    void setTimeout(qint64 milliseconds) override { timeoutMs_ = milliseconds; }
-    qint64 timeout() const override { return timeoutMs_; }
     qint64 write(const QByteArray& message) override;
-    std::int32_t readText(qsizetype maxBytes, QByteArray& out) override;
-    std::int32_t readBytes(qsizetype count, QByteArray& out) override;
     void close() override { instrument_ = nullptr; }
 
   private:
-    std::int32_t read(qsizetype maxBytes, QByteArray& out, std::int32_t endStatus);
+    std::int32_t read(qsizetype maxBytes, QByteArray& out, std::int32_t endStatus) override;
 
     sim::MessageInstrument* instrument_;
-    qint64 timeoutMs_ = 2000;
 };
 
 // The message-based instruments of the active simulated bench, under their resource names.

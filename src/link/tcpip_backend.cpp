@@ -70,14 +70,6 @@ qint64 TcpipSession::write(const QByteArray& message) {
     return message.size();
 }
 
-std::int32_t TcpipSession::readText(qsizetype maxBytes, QByteArray& out) {
-    return read(maxBytes, out, kStatusTermChar);
-}
-
-std::int32_t TcpipSession::readBytes(qsizetype count, QByteArray& out) {
-    return read(count, out, kStatusSuccess);
-}
-
 std::int32_t TcpipSession::read(qsizetype maxBytes, QByteArray& out, std::int32_t endStatus) {
     out.clear();
     if (maxBytes <= 0) return kStatusMaxCount;

@@ -18,28 +18,23 @@ struct SocketAddress {
     static std::optional<SocketAddress> fromResourceName(const QString& name);
 };
 
-class TcpipSession : public VisaSession {
+class TcpipSession : public TimedVisaSession {
   public:
     // Null when the connection is not made within openTimeoutMs (program time).
     static std::unique_ptr<TcpipSession> connect(const SocketAddress& address,
                                                  qint64 openTimeoutMs);
 
     bool clear() override;
-    void setTimeout(qint64 milliseconds) override { timeoutMs_ = milliseconds; }
-    qint64 timeout() const override { return timeoutMs_; }
     qint64 write(const QByteArray& message) override;
-    std::int32_t readText(qsizetype maxBytes, QByteArray& out) override;
-    std::int32_t readBytes(qsizetype count, QByteArray& out) override;
     void close() override;
 
   private:
     TcpipSession() = default;
-    std::int32_t read(qsizetype maxBytes, QByteArray& out, std::int32_t endStatus);
+    std::int32_t read(qsizetype maxBytes, QByteArray& out, std::int32_t endStatus) override;
 
     QTcpSocket socket_;
     QByteArray pending_;  // received, not yet handed out
     ScpiFramer framer_;
-    qint64 timeoutMs_ = 2000;
 };
 
 class TcpipBackend : public VisaBackend {

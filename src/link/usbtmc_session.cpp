@@ -233,14 +233,6 @@ std::int32_t UsbtmcSession::fetch() {
     return kStatusSuccess;
 }
 
-std::int32_t UsbtmcSession::readText(qsizetype maxBytes, QByteArray& out) {
-    return read(maxBytes, out, kStatusTermChar);
-}
-
-std::int32_t UsbtmcSession::readBytes(qsizetype count, QByteArray& out) {
-    return read(count, out, kStatusSuccess);
-}
-
 std::int32_t UsbtmcSession::read(qsizetype maxBytes, QByteArray& out, std::int32_t endStatus) {
     out.clear();
     if (io_ == nullptr) return kStatusInvalidObject;

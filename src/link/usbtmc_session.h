@@ -26,7 +26,7 @@ struct UsbtmcQuirks {
 // requested in several pieces. The bulk-IN side is read in exact lengths (first one packet for
 // the header, then the rest), so a device that sends no short packet after a transfer that
 // fills whole packets does not make a read wait for its time-out.
-class UsbtmcSession : public VisaSession {
+class UsbtmcSession : public TimedVisaSession {
   public:
     static constexpr std::uint32_t kMaxTransfer = 1 << 20;
     // Payload of one DEV_DEP_MSG_OUT transfer.
@@ -35,17 +35,13 @@ class UsbtmcSession : public VisaSession {
     UsbtmcSession(std::unique_ptr<UsbtmcIo> io, UsbtmcQuirks quirks);
 
     bool clear() override;
-    void setTimeout(qint64 milliseconds) override { timeoutMs_ = milliseconds; }
-    qint64 timeout() const override { return timeoutMs_; }
     qint64 write(const QByteArray& message) override;
-    std::int32_t readText(qsizetype maxBytes, QByteArray& out) override;
-    std::int32_t readBytes(qsizetype count, QByteArray& out) override;
     void close() override { io_.reset(); }
 
     std::uint8_t lastTag() const { return tag_; }
 
   private:
-    std::int32_t read(qsizetype maxBytes, QByteArray& out, std::int32_t endStatus);
+    std::int32_t read(qsizetype maxBytes, QByteArray& out, std::int32_t endStatus) override;
     std::int32_t readWithin(const platform::Deadline& deadline, qsizetype maxBytes, QByteArray& out,
                             std::int32_t endStatus);
     std::int32_t fetch();
@@ -56,7 +52,6 @@ class UsbtmcSession : public VisaSession {
 
     std::unique_ptr<UsbtmcIo> io_;
     UsbtmcQuirks quirks_;
-    qint64 timeoutMs_ = 2000;
     std::uint8_t tag_ = 0;
     const platform::Deadline* readDeadline_ = nullptr;  // set while a read runs
     QByteArray pending_;        // answer bytes received and not yet handed out
